@@ -1,0 +1,30 @@
+#pragma once
+
+// Grading: turns the drill results of a finished drill into the texts of the evaluation
+// window. Pure functions; the caller passes the user's decimal separator.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tafel {
+
+struct DrillEvaluation {
+    // Wide enough that no pair of 32-bit counts overflows the sum.
+    std::int64_t Tasks = 0;
+    std::string TasksText;
+    std::string RightText;
+    std::string WrongText;
+    std::string RateText;
+    double Score = 0.0;
+    std::string GradeText;
+};
+
+DrillEvaluation EvaluateDrill(std::int32_t drillMode, std::int32_t rightCount, std::int32_t wrongCount,
+                              std::string_view decimalSeparator);
+double ComputeScore(std::int32_t drillMode, std::int32_t rightCount);
+std::string GradeForScore(double score);
+// tasks must be greater than 0 and at least rightCount.
+std::string FormatRate(std::int64_t rightCount, std::int64_t tasks, std::string_view decimalSeparator);
+
+} // namespace tafel

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Tafelflink and starts it.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+. scripts/common.sh
+
+ensure_packages "${build_packages[@]}" qt6-qpa-plugins
+
+say "Configuring and building (build/release)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release -j "$(nproc)" --target tafelflink
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display found: Tafelflink needs a graphical desktop (to try it without one: apt-get install xvfb && xvfb-run -a scripts/run.sh)." >&2
+    exit 1
+fi
+
+say "Starting Tafelflink"
+exec build/release/windows/tafelflink "$@"
