@@ -66,7 +66,8 @@ std::string FormatRate(std::int64_t rightCount, std::int64_t tasks, std::string_
     int exponent = 0;
     if (rate != 0.0) {
         char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::scientific, 17);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::scientific, 17);
         const std::string_view text(buffer, result.ptr);
         const auto e = text.find('e');
         for (char c : text.substr(0, e))
@@ -97,7 +98,9 @@ std::string FormatRate(std::int64_t rightCount, std::int64_t tasks, std::string_
         }
     }
 
-    auto digitAt = [&digits](int index) { return index < static_cast<int>(digits.size()) ? digits[index] : '0'; };
+    auto digitAt = [&digits](int index) {
+        return index < static_cast<int>(digits.size()) ? digits[index] : '0';
+    };
     std::string out;
     int next = 0;
     if (exponent <= 0) {

@@ -14,7 +14,9 @@ struct Valid {
 
 class ValidAnswer : public testing::TestWithParam<Valid> {};
 
-TEST_P(ValidAnswer, Converts) { EXPECT_EQ(ConvertAnswer(GetParam().text), GetParam().value); }
+TEST_P(ValidAnswer, Converts) {
+    EXPECT_EQ(ConvertAnswer(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, ValidAnswer,
@@ -39,10 +41,11 @@ TEST_P(InvalidAnswer, RaisesWithTheTextAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, InvalidAnswer,
-                         testing::Values("7 ", "7a", "-", "+", "$", "0x", "x", " ", "   ", "7 7", "$-1", "$+1",
-                                         "0x-1", "-$1", "+0x1", "--7", "+-7", "1e3", "1.5", "1,5", "\t7", "７",
-                                         "2147483648", "-2147483649", "99999999999999999999", "$100000000",
-                                         "0x1FFFFFFFF", "$G", "<b>7</b>", std::string("7\0", 2), "\xff\xfe"));
+                         testing::Values("7 ", "7a", "-", "+", "$", "0x", "x", " ", "   ", "7 7", "$-1",
+                                         "$+1", "0x-1", "-$1", "+0x1", "--7", "+-7", "1e3", "1.5", "1,5",
+                                         "\t7", "７", "2147483648", "-2147483649", "99999999999999999999",
+                                         "$100000000", "0x1FFFFFFFF", "$G", "<b>7</b>", std::string("7\0", 2),
+                                         "\xff\xfe"));
 
 TEST(AnswerConversion, HugeTextRaisesWithoutCrashing) {
     const std::string digits(100000, '9');

@@ -57,7 +57,8 @@ TEST(DrillEngine, EveryValueOfEachRangeOccurs) {
         std::set<int> first, second;
         int lo1, hi1, lo2, hi2;
     };
-    for (Range r : {Range{DrillModeId::SmallTable, {}, {}, 2, 9, 2, 10}, Range{DrillModeId::BigTable, {}, {}, 2, 9, 12, 50},
+    for (Range r : {Range{DrillModeId::SmallTable, {}, {}, 2, 9, 2, 10},
+                    Range{DrillModeId::BigTable, {}, {}, 2, 9, 12, 50},
                     Range{DrillModeId::Squares, {}, {}, 2, 19, 0, 0}}) {
         DrillEngine engine(r.mode, results, random);
         engine.StartDrill();

@@ -14,7 +14,9 @@ struct Rate {
 
 class RateText : public testing::TestWithParam<Rate> {};
 
-TEST_P(RateText, Formats) { EXPECT_EQ(FormatRate(GetParam().right, GetParam().tasks, "."), GetParam().text); }
+TEST_P(RateText, Formats) {
+    EXPECT_EQ(FormatRate(GetParam().right, GetParam().tasks, "."), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, RateText,
@@ -96,15 +98,17 @@ TEST_P(GradeBands, Grades) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothModesBorders, GradeBands,
-    testing::Values(Band{1, 37, "1"}, Band{1, 36, "1/2"}, Band{1, 34, "1/2"}, Band{1, 33, "2"}, Band{1, 31, "2"},
-                    Band{1, 30, "2/3"}, Band{1, 27, "2/3"}, Band{1, 26, "3"}, Band{1, 24, "3"}, Band{1, 23, "3/4"},
-                    Band{1, 21, "3/4"}, Band{1, 20, "4"}, Band{1, 17, "4"}, Band{1, 16, "4/5"}, Band{1, 14, "4/5"},
-                    Band{1, 13, "5"}, Band{1, 11, "5"}, Band{1, 10, "5/6"}, Band{1, 7, "5/6"}, Band{1, 6, "6"},
-                    Band{1, 0, "6"}, Band{3, 37, "1"}, Band{3, 36, "1/2"}, Band{3, 30, "2/3"}, Band{3, 6, "6"},
-                    Band{2, 19, "1"}, Band{2, 18, "1/2"}, Band{2, 17, "1/2"}, Band{2, 16, "2"}, Band{2, 15, "2/3"},
-                    Band{2, 14, "2/3"}, Band{2, 13, "3"}, Band{2, 12, "3"}, Band{2, 11, "3/4"}, Band{2, 10, "4"},
-                    Band{2, 9, "4"}, Band{2, 8, "4/5"}, Band{2, 7, "4/5"}, Band{2, 6, "5"}, Band{2, 5, "5/6"},
-                    Band{2, 4, "5/6"}, Band{2, 3, "6"}, Band{2, 0, "6"}));
+    testing::Values(Band{1, 37, "1"}, Band{1, 36, "1/2"}, Band{1, 34, "1/2"}, Band{1, 33, "2"},
+                    Band{1, 31, "2"}, Band{1, 30, "2/3"}, Band{1, 27, "2/3"}, Band{1, 26, "3"},
+                    Band{1, 24, "3"}, Band{1, 23, "3/4"}, Band{1, 21, "3/4"}, Band{1, 20, "4"},
+                    Band{1, 17, "4"}, Band{1, 16, "4/5"}, Band{1, 14, "4/5"}, Band{1, 13, "5"},
+                    Band{1, 11, "5"}, Band{1, 10, "5/6"}, Band{1, 7, "5/6"}, Band{1, 6, "6"}, Band{1, 0, "6"},
+                    Band{3, 37, "1"}, Band{3, 36, "1/2"}, Band{3, 30, "2/3"}, Band{3, 6, "6"},
+                    Band{2, 19, "1"}, Band{2, 18, "1/2"}, Band{2, 17, "1/2"}, Band{2, 16, "2"},
+                    Band{2, 15, "2/3"}, Band{2, 14, "2/3"}, Band{2, 13, "3"}, Band{2, 12, "3"},
+                    Band{2, 11, "3/4"}, Band{2, 10, "4"}, Band{2, 9, "4"}, Band{2, 8, "4/5"},
+                    Band{2, 7, "4/5"}, Band{2, 6, "5"}, Band{2, 5, "5/6"}, Band{2, 4, "5/6"}, Band{2, 3, "6"},
+                    Band{2, 0, "6"}));
 
 TEST(Grading, ScoresOnAThresholdAreExact) {
     EXPECT_EQ(ComputeScore(1, 30), 18.0);

@@ -1,0 +1,178 @@
+#include "application.h"
+
+#include "colors.h"
+#include "fonts.h"
+#include "form.h"
+#include "guard.h"
+#include "messagebox.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPalette>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace tk {
+
+// Routes the keys that the windows' layer handles itself (Enter and access keys) to the form
+// they were typed in, and lets a click into an inactive form activate it as a window manager does.
+class Application::KeyRouter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        auto* form = qobject_cast<Form*>(widget->window());
+        if (!form)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            return form->RouteKey(widget, static_cast<QKeyEvent*>(event));
+        // A click into another of the program's windows activates it before the click acts, as
+        // a window manager's click-to-focus does.
+        if (event->type() == QEvent::MouseButtonPress && !QApplication::activeModalWidget()) {
+            auto* app = Application::Instance();
+            if (app && app->ActiveForm() != form)
+                app->ActivateForm(form);
+        }
+        return false;
+    }
+};
+
+namespace {
+Application* theApplication = nullptr;
+}
+
+void ReportHandlerException(const std::exception* error) {
+    ShowErrorBox(error ? QString::fromUtf8(error->what()) : QStringLiteral("Unknown error"));
+}
+
+QColor colors::clBtnFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+QColor colors::clWindowText() {
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    theApplication = this;
+    // Closing a message box while no window is visible must not end the program.
+    setQuitOnLastWindowClosed(false);
+    title_ = TitleFromFileName(applicationFilePath().isEmpty() && argc > 0 ? QString::fromLocal8Bit(argv[0])
+                                                                           : applicationFilePath());
+    InstallFontSubstitutes();
+    ReadDecimalSeparator();
+    clock_.start();
+    keyRouter_ = new KeyRouter(this);
+    installEventFilter(keyRouter_);
+    connect(this, &QGuiApplication::focusWindowChanged, this, &Application::FocusWindowChanged);
+}
+
+Application::~Application() {
+    theApplication = nullptr;
+}
+
+Application* Application::Instance() {
+    return theApplication;
+}
+
+QString Application::TitleFromFileName(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString Application::Title() {
+    return theApplication ? theApplication->title_ : QString();
+}
+
+QString Application::DecimalSeparator() {
+    return theApplication ? theApplication->decimalSeparator_ : QStringLiteral(".");
+}
+
+bool Application::Exiting() {
+    return theApplication && theApplication->exiting_;
+}
+
+void Application::ReadDecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    decimalSeparator_ = separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+bool Application::event(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        ReadDecimalSeparator();
+    return QApplication::event(event);
+}
+
+void Application::RegisterForm(Form* form) {
+    // The first window created is the main window.
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void Application::ActivateForm(Form* form) {
+    if (exiting_)
+        return;
+    activeForm_ = form;
+    if (!form->windowHandle() || QGuiApplication::focusWindow() != form->windowHandle()) {
+        focusRequests_.push_back({form, clock_.elapsed()});
+        form->activateWindow();
+    }
+    Guarded([form] { form->FireActivated(); })();
+}
+
+void Application::FormHidden(Form* form) {
+    if (activeForm_ == form)
+        activeForm_ = nullptr;
+}
+
+void Application::FocusWindowChanged(QWindow* window) {
+    if (!window || exiting_)
+        return;
+    Form* form = nullptr;
+    for (QWidget* widget : topLevelWidgets())
+        if (widget->windowHandle() == window)
+            form = qobject_cast<Form*>(widget);
+    if (!form)
+        return;
+    // Requests the window system never answered are forgotten after a while.
+    const qint64 now = clock_.elapsed();
+    std::erase_if(focusRequests_, [now](const FocusRequest& r) { return !r.form || now - r.when > 2000; });
+    const auto answered = std::find_if(focusRequests_.rbegin(), focusRequests_.rend(),
+                                       [form](const FocusRequest& r) { return r.form == form; });
+    if (answered != focusRequests_.rend()) {
+        // The focus answers one of our own requests: a stale one, superseded by a later request,
+        // is ignored; the latest one has been activated already.
+        const bool stale = answered != focusRequests_.rbegin();
+        focusRequests_.erase(focusRequests_.begin(), answered.base());
+        if (stale)
+            return;
+    }
+    // Focus coming back from another program or from one of our own message boxes finds the
+    // active form unchanged: that is no activation.
+    if (form != activeForm_ && form->isVisible())
+        ActivateForm(form);
+}
+
+void Application::EndProgram() {
+    if (exiting_)
+        return;
+    exiting_ = true;
+    // exit() ends the main loop and every nested message box loop; quit() could be refused.
+    QCoreApplication::exit(0);
+    const auto windows = topLevelWidgets();
+    for (QWidget* window : windows)
+        window->hide();
+}
+
+} // namespace tk

@@ -1,0 +1,73 @@
+#pragma once
+
+// The application object: the title taken from the program file's name, the error box for
+// exceptions that escape handlers, the user's decimal separator, the ending of the program when
+// the main window closes, and the program's notion of its active window (activation).
+
+#include "form.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QWindow;
+
+namespace tk {
+
+class Application final : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    static Application* Instance();
+
+    // The program file's name without its folder, cut before its first full stop, with every
+    // character after the first in lower case.
+    static QString TitleFromFileName(const QString& path);
+    static QString Title();
+
+    // The decimal separator of the user's regional settings; "." when none is supplied.
+    static QString DecimalSeparator();
+
+    // Set once the main window has been closed: the program is ending and shows nothing more.
+    static bool Exiting();
+
+    // The window the program regards as active, or none.
+    Form* ActiveForm() const { return activeForm_; }
+    Form* MainForm() const { return mainForm_; }
+
+    // Called by the forms.
+    void RegisterForm(Form* form);
+    // Makes the form the active one now and asks the window system for the focus; the focus
+    // that arrives later for this request is then no second activation.
+    void ActivateForm(Form* form);
+    void FormHidden(Form* form);
+    void EndProgram();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void FocusWindowChanged(QWindow* window);
+    void ReadDecimalSeparator();
+
+    QString title_;
+    QString decimalSeparator_ = QStringLiteral(".");
+    QPointer<Form> mainForm_;
+    QPointer<Form> activeForm_;
+    struct FocusRequest {
+        QPointer<Form> form;
+        qint64 when = 0;
+    };
+    std::vector<FocusRequest> focusRequests_;
+    QElapsedTimer clock_;
+    bool exiting_ = false;
+    class KeyRouter;
+    KeyRouter* keyRouter_ = nullptr;
+};
+
+} // namespace tk

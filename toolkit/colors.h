@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+
+// The named colours the windows' layouts use.
+namespace tk::colors {
+
+inline const QColor clBlack{0, 0, 0};
+inline const QColor clWhite{255, 255, 255};
+inline const QColor clMaroon{128, 0, 0};
+inline const QColor clBlue{0, 0, 255};
+inline const QColor clRed{255, 0, 0};
+inline const QColor clSkyBlue{166, 202, 240};
+inline const QColor clCream{255, 251, 240};
+inline const QColor clMoneyGreen{192, 220, 192};
+
+// The system's colours, taken from the application palette when a layout is built.
+QColor clBtnFace();
+QColor clWindowText();
+
+} // namespace tk::colors

@@ -1,0 +1,119 @@
+#include "form.h"
+
+#include "application.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTimer>
+
+namespace tk {
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    if (auto* app = Application::Instance())
+        app->RegisterForm(this);
+}
+
+bool Form::IsMainForm() const {
+    auto* app = Application::Instance();
+    return app && app->MainForm() == this;
+}
+
+void Form::ShowForm() {
+    if (Application::Exiting())
+        return;
+    show();
+    raise();
+    if (auto* app = Application::Instance())
+        app->ActivateForm(this);
+}
+
+void Form::SetOuterGeometry(int left, int top, int width, int height) {
+    outerSize_ = QSize(width, height);
+    resize(outerSize_);
+    move(left, top);
+}
+
+void Form::FitOuterSize() {
+    if (!outerSize_.isValid())
+        return;
+    // The frame's margins are known only once the window manager has framed the window.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client = outerSize_ - frame;
+    if (client != size() && client.isValid())
+        resize(client);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, &Form::FitOuterSize);
+}
+
+void Form::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible())
+        FitOuterSize();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (IsMainForm()) {
+        if (auto* app = Application::Instance())
+            app->EndProgram();
+    }
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (auto* app = Application::Instance())
+        app->FormHidden(this);
+}
+
+QAbstractButton* Form::AccessKeyButton(const QString& typed) const {
+    if (typed.size() != 1 || !typed.at(0).isLetterOrNumber())
+        return nullptr;
+    const QKeySequence wanted = QKeySequence::mnemonic(QLatin1Char('&') + typed);
+    const auto buttons = findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == wanted)
+            return button;
+    }
+    return nullptr;
+}
+
+bool Form::RouteKey(QWidget* target, QKeyEvent* event) {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    auto* focusedButton = qobject_cast<QAbstractButton*>(target);
+
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (held)
+            return true; // Enter with Shift, Ctrl or Alt submits nothing
+        QAbstractButton* button = focusedButton ? focusedButton : defaultButton_.data();
+        if (button && button->isVisible() && button->isEnabled())
+            button->click();
+        return true;
+    }
+
+    // Access keys: with Alt from any control; without Alt while a button has the focus (a
+    // control that takes typed characters keeps them).
+    const bool alt = held == Qt::AltModifier;
+    if (alt || (!held && focusedButton)) {
+        QString typed = event->text();
+        if (alt || typed.isEmpty()) {
+            // With Alt held the text may be empty or shifted; take the key's own letter.
+            const int key = event->key();
+            if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+                typed = QString(QChar(key)).toLower();
+        }
+        if (QAbstractButton* button = AccessKeyButton(typed)) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tk

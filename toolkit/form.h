@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QKeyEvent;
+
+namespace tk {
+
+// The base of the program's windows. It gives them the behaviours they expect of a window:
+// activation (Activated is emitted when the window becomes the program's active window, and on
+// every ShowForm), closing (the main window ends the program; any other window only hides),
+// the default button that Enter clicks, access keys, and the outer size of the frame.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // Makes the window visible, brings it to the front and activates it, also when it is
+    // visible already.
+    void ShowForm();
+    bool IsMainForm() const;
+
+    // The button that Enter clicks wherever the focus is, except on another button.
+    void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    QAbstractButton* DefaultButton() const { return defaultButton_; }
+
+    // Places the frame's top-left at (left, top) and sizes the window so that its outer size,
+    // frame and title bar included, is width x height once the frame is known.
+    void SetOuterGeometry(int left, int top, int width, int height);
+    QSize OuterSize() const { return outerSize_; }
+
+    // Handles the keys of the window's layer; returns true when the key was used.
+    bool RouteKey(QWidget* target, QKeyEvent* event);
+    void FireActivated() { emit Activated(); }
+
+signals:
+    void Activated();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void FitOuterSize();
+    QAbstractButton* AccessKeyButton(const QString& typed) const;
+
+    QPointer<QAbstractButton> defaultButton_;
+    QSize outerSize_;
+};
+
+} // namespace tk

@@ -1,0 +1,152 @@
+#include "layout.h"
+
+#include "bitbtn.h"
+#include "colors.h"
+#include "fonts.h"
+#include "form.h"
+#include "gauge.h"
+#include "label.h"
+#include "memo.h"
+#include "picture.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace tk::layout {
+
+namespace {
+
+QFont MakeFontOf(const Font& font) {
+    return MakeFont(font.family, font.height, font.bold, font.italic);
+}
+
+void SetBackground(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QWidget* MakeWidget(const Control& c, QWidget* parent, const QColor& windowColor) {
+    const QColor background = c.color.isValid() ? c.color : windowColor;
+    const QColor text = c.fontColor.isValid() ? c.fontColor : colors::clWindowText();
+    switch (c.kind) {
+    case Kind::Label: {
+        auto* label = new Label(parent);
+        label->SetAlignment(c.rightJustify ? Label::Alignment::Right : Label::Alignment::Left);
+        label->setFont(MakeFontOf(c.font));
+        label->SetSymbolFont(c.symbolFont);
+        label->SetColor(background);
+        label->SetFontColor(text);
+        label->setGeometry(c.left, c.top, c.width, c.height);
+        label->SetCaption(c.text);
+        return label;
+    }
+    case Kind::Button:
+    case Kind::CloseButton:
+    case Kind::DoorButton:
+    case Kind::OkButton: {
+        QPushButton* button = nullptr;
+        if (c.kind == Kind::Button) {
+            button = new QPushButton(parent);
+        } else if (c.kind == Kind::DoorButton) {
+            // The close kind's door glyph on a button whose handler does the closing itself.
+            button = new BitBtn(BitBtn::Kind::Custom, parent);
+            button->setIcon(BitBtn::Glyph(BitBtn::Kind::Close));
+        } else {
+            button = new BitBtn(c.kind == Kind::CloseButton ? BitBtn::Kind::Close : BitBtn::Kind::OK, parent);
+        }
+        button->setFont(MakeFontOf(c.font));
+        button->setText(c.text);
+        // Access keys are handled by the form, immediately and also without Alt on a button.
+        button->setShortcut(QKeySequence());
+        button->setAutoDefault(false);
+        button->setGeometry(c.left, c.top, c.width, c.height);
+        return button;
+    }
+    case Kind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFont(MakeFontOf(c.font));
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        SetBackground(edit, QPalette::Base, background);
+        SetBackground(edit, QPalette::Text, text);
+        edit->setGeometry(c.left, c.top, c.width, c.height);
+        return edit;
+    }
+    case Kind::Memo: {
+        auto* memo = new Memo(parent);
+        memo->setFont(MakeFontOf(c.font));
+        memo->SetLines(c.text.split(QLatin1Char('\n')));
+        memo->setGeometry(c.left, c.top, c.width, c.height);
+        return memo;
+    }
+    case Kind::Panel: {
+        auto* panel = new QFrame(parent);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setLineWidth(1);
+        panel->setGeometry(c.left, c.top, c.width, c.height);
+        return panel;
+    }
+    case Kind::Gauge: {
+        auto* gauge = new Gauge(parent);
+        gauge->SetBackColor(background);
+        gauge->SetForeColor(colors::clMaroon);
+        gauge->setGeometry(c.left, c.top, c.width, c.height);
+        return gauge;
+    }
+    case Kind::Picture: {
+        auto* picture = new Picture(parent);
+        QFile file(c.text);
+        if (file.open(QIODevice::ReadOnly))
+            picture->LoadJpeg(file.readAll());
+        picture->setGeometry(c.left, c.top, c.width, c.height);
+        return picture;
+    }
+    case Kind::Timer:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Build(Form& form, const Window& window) {
+    form.setWindowTitle(window.caption);
+    form.setFont(MakeFontOf(window.font));
+    form.setAutoFillBackground(true);
+    SetBackground(&form, QPalette::Window, window.color);
+    form.SetOuterGeometry(window.left, window.top, window.width, window.height);
+
+    std::vector<std::pair<int, QWidget*>> tabStops;
+    for (const Control& c : window.controls) {
+        if (c.kind == Kind::Timer) {
+            auto* timer = new QTimer(&form);
+            timer->setObjectName(c.name);
+            // Precise timers keep a one-second rhythm without drift; coarse ones may be 5 % off.
+            timer->setTimerType(Qt::PreciseTimer);
+            timer->setInterval(c.interval);
+            continue;
+        }
+        QWidget* parent = &form;
+        if (!c.parent.isEmpty())
+            parent = form.findChild<QWidget*>(c.parent);
+        QWidget* widget = MakeWidget(c, parent ? parent : &form, window.color);
+        widget->setObjectName(c.name);
+        if (c.tabOrder >= 0 && widget->focusPolicy() != Qt::NoFocus)
+            tabStops.emplace_back(c.tabOrder, widget);
+        else
+            widget->setFocusPolicy(Qt::NoFocus);
+    }
+
+    std::stable_sort(tabStops.begin(), tabStops.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+}
+
+} // namespace tk::layout

@@ -1,0 +1,72 @@
+#pragma once
+
+// Layouts as data: each window declares one table of its controls (kind, place, size, text, font,
+// colours, tab order), and the builder makes the widgets from it when the window is created.
+// Every control gets its layout name as object name, so code and tests find it by that name.
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+namespace tk {
+
+class Form;
+
+namespace layout {
+
+struct Font {
+    QString family;
+    int height = 0; // character height in pixels
+    bool bold = false;
+    bool italic = false;
+};
+
+enum class Kind {
+    Label,
+    Button,
+    CloseButton,
+    DoorButton,
+    OkButton,
+    Edit,
+    Memo,
+    Panel,
+    Gauge,
+    Picture,
+    Timer
+};
+
+struct Control {
+    QString name;
+    Kind kind = Kind::Label;
+    QString parent; // a panel's name; empty: the window
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    QString text; // caption, memo lines separated by '\n', or a picture's resource path
+    Font font;
+    QColor color;     // background; invalid: the window's colour
+    QColor fontColor; // invalid: the system's window text colour
+    int tabOrder = -1;
+    bool rightJustify = false; // a label's right edge stays at left + width
+    bool symbolFont = false;   // the symbol font that draws "P" as a tick and "O" as a cross
+    int interval = 0;          // timers, in milliseconds
+};
+
+struct Window {
+    QString caption;
+    int left = 0;
+    int top = 0;
+    int width = 0; // outer size, frame and title bar included
+    int height = 0;
+    QColor color;
+    Font font;
+    std::vector<Control> controls;
+};
+
+// Builds the window's own properties and all its controls, in table order.
+void Build(Form& form, const Window& window);
+
+} // namespace layout
+} // namespace tk

@@ -1,0 +1,125 @@
+#include "messagebox.h"
+
+#include "application.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tk {
+
+namespace {
+
+// More than this is cut out of the middle of a shown message: a pasted novel as an answer would
+// otherwise give a box many screens tall that takes seconds to lay out.
+constexpr qsizetype MaxShownLength = 1200;
+// A run of characters without a break opportunity gets one this often, so it wraps.
+constexpr qsizetype MaxUnbrokenRun = 40;
+
+QString Breakable(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / MaxUnbrokenRun + 1);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= MaxUnbrokenRun && !c.isHighSurrogate()) {
+            out += QChar(0x200B); // zero-width space: a line break opportunity that shows nothing
+            run = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MessageBox::MessageBox(Icon icon, const QString& text) {
+    setWindowTitle(Application::Title());
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 768);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    if (icon == Icon::Stop) {
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setObjectName("Icon");
+        const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        iconLabel->setPixmap(
+            style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(extent));
+        iconLabel->setAlignment(Qt::AlignTop);
+        row->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName("Text");
+    textLabel_->setTextFormat(Qt::PlainText);
+    textLabel_->setWordWrap(true);
+    textLabel_->setText(Breakable(text));
+    textLabel_->setMaximumWidth(screen.width() / 2);
+    textLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(textLabel_, 1);
+
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName("OK");
+    okButton_->setDefault(true);
+    okButton_->setAutoDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addStretch();
+
+    auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addLayout(row);
+    column->addSpacing(8);
+    column->addLayout(buttons);
+
+    adjustSize();
+    move(screen.center() - rect().center());
+    okButton_->setFocus();
+}
+
+QString MessageBox::Text() const {
+    return textLabel_->text().remove(QChar(0x200B));
+}
+
+void ShowMessage(const QString& text) {
+    if (Application::Exiting())
+        return;
+    MessageBox box(MessageBox::Icon::None, text);
+    box.exec();
+}
+
+QString ErrorBoxText(const QString& message) {
+    QString text = message;
+    if (!text.isEmpty() && text.back().unicode() > '.')
+        text += QLatin1Char('.');
+    if (text.size() > MaxShownLength) {
+        qsizetype head = MaxShownLength / 2;
+        qsizetype tail = MaxShownLength / 2;
+        if (text.at(head - 1).isHighSurrogate())
+            --head;
+        if (text.at(text.size() - tail).isLowSurrogate())
+            --tail;
+        text = text.left(head) + QStringLiteral(" … ") + text.right(tail);
+    }
+    return text;
+}
+
+void ShowErrorBox(const QString& message) {
+    if (Application::Exiting())
+        return;
+    MessageBox box(MessageBox::Icon::Stop, ErrorBoxText(message));
+    box.exec();
+}
+
+} // namespace tk

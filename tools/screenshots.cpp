@@ -1,0 +1,72 @@
+// Takes the README's screenshots of the windows on Qt's offscreen platform:
+//   scripts/screenshots.sh   (writes docs/menu.png, docs/drill.png, docs/evaluation.png)
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit5.h"
+#include "application.h"
+#include "gauge.h"
+#include "label.h"
+#include "program.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <cstdio>
+
+namespace {
+
+void Tick(TDrillForm* form) {
+    QTimerEvent event(form->Timer1->timerId());
+    QCoreApplication::sendEvent(form->Timer1, &event);
+}
+
+void Answer(TDrillForm* form, const QString& text) {
+    QTest::keyClicks(form->Edit1, text);
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+}
+
+bool Save(QWidget* window, const QString& path) {
+    QCoreApplication::processEvents();
+    const bool ok = window->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tk::Application app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+    CreateForms();
+    Form2->Timer1->setInterval(24 * 3600 * 1000); // the screenshots tick by hand
+
+    Form1->ShowForm();
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    bool ok = Save(Form1, out.filePath("menu.png"));
+
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    for (int i = 0; i < 4; ++i)
+        Tick(Form2);
+    Answer(Form2, QString::number(Form2->Engine().ExpectedAnswer() + 1));
+    for (int i = 0; i < 3; ++i) {
+        Answer(Form2, QString::number(Form2->Engine().ExpectedAnswer()));
+        Tick(Form2);
+    }
+    for (int i = 0; i < 16; ++i)
+        Tick(Form2);
+    QTest::keyClicks(Form2->Edit1, QString::number(Form2->Engine().ExpectedAnswer()).left(1));
+    ok = Save(Form2, out.filePath("drill.png")) && ok;
+
+    for (int i = 0; i < 31; ++i)
+        Answer(Form2, QString::number(Form2->Engine().ExpectedAnswer()));
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    ok = Save(Form5, out.filePath("evaluation.png")) && ok;
+
+    DestroyForms();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,177 @@
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "bitbtn.h"
+#include "colors.h"
+#include "gauge.h"
+#include "guard.h"
+#include "label.h"
+#include "layout.h"
+#include "memo.h"
+
+#include <QPushButton>
+#include <QStringList>
+
+using tk::layout::Font;
+using tk::layout::Kind;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const Font Button{"Verdana", 27, true};
+
+const QStringList& HelpLines() {
+    static const QStringList lines{
+        "Der Zelm-Tafelflink",
+        "-----------------------------",
+        "",
+        "1. Wähle dein Trainingsprogramm ",
+        "aus (kleines, großes Einmaleins ",
+        "oder Quadratzahlen).",
+        "2. Löse die angezeigten Aufgaben ",
+        "möglichst schnell durch Eintippen ",
+        "ins freie Feld. Dafür hast du genau ",
+        "eine Minute Zeit. Mit der ",
+        "Eingabetaste wird dein Ergebnis ",
+        "gechecked und die neue Aufagbe ",
+        "erscheint.",
+        "3. Ist die Zeit abgelaufen, ",
+        "bekommst du vom Computer eine ",
+        "Übersicht und eine Note.",
+        "",
+        "Tipp: Richtige Ergebnisse allein ",
+        "bringen noch keine 1, du musst ",
+        "dazu noch schnell sein",
+        "",
+        "Viel Spaß",
+        "wünscht dir",
+        "",
+        "Velloran",
+        "---------------",
+        "tafelflink@example.org",
+    };
+    return lines;
+}
+
+tk::layout::Window Layout() {
+    return {.caption = QStringLiteral("Zelm-Tafelflink  1.0"),
+            .left = 182,
+            .top = 127,
+            .width = 582,
+            .height = 553,
+            .color = tk::colors::clMoneyGreen,
+            .font = {"MS Sans Serif", 11},
+            .controls = {
+                {.name = "Label1",
+                 .left = 24,
+                 .top = 8,
+                 .text = "Wähle dein Trainingsprogramm",
+                 .font = {"Verdana", 29, true}},
+                {.name = "BitBtn1",
+                 .kind = Kind::CloseButton,
+                 .left = 24,
+                 .top = 440,
+                 .width = 297,
+                 .height = 65,
+                 .text = "&Ende",
+                 .font = Button,
+                 .tabOrder = 0},
+                {.name = "Button1",
+                 .kind = Kind::Button,
+                 .left = 24,
+                 .top = 224,
+                 .width = 297,
+                 .height = 73,
+                 .text = "Quadratzahlen",
+                 .font = Button,
+                 .tabOrder = 1},
+                {.name = "Button2",
+                 .kind = Kind::Button,
+                 .left = 24,
+                 .top = 144,
+                 .width = 297,
+                 .height = 73,
+                 .text = "großer 1x1-Coach",
+                 .font = Button,
+                 .tabOrder = 2},
+                {.name = "Button3",
+                 .kind = Kind::Button,
+                 .left = 24,
+                 .top = 64,
+                 .width = 297,
+                 .height = 73,
+                 .text = "kleiner 1x1-Coach",
+                 .font = Button,
+                 .tabOrder = 3},
+                {.name = "Memo1",
+                 .kind = Kind::Memo,
+                 .left = 328,
+                 .top = 64,
+                 .width = 241,
+                 .height = 441,
+                 .text = HelpLines().join(QLatin1Char('\n')),
+                 .font = {"Verdana", 13},
+                 .color = tk::colors::clWhite,
+                 .tabOrder = 4},
+                {.name = "Button4",
+                 .kind = Kind::Button,
+                 .left = 24,
+                 .top = 304,
+                 .width = 297,
+                 .height = 73,
+                 .text = "Hilfe",
+                 .font = Button,
+                 .tabOrder = 5},
+            }};
+}
+
+} // namespace
+
+TForm1::TForm1() {
+    tk::layout::Build(*this, Layout());
+    Label1 = findChild<tk::Label*>("Label1");
+    BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
+    Button1 = findChild<QPushButton*>("Button1");
+    Button2 = findChild<QPushButton*>("Button2");
+    Button3 = findChild<QPushButton*>("Button3");
+    Memo1 = findChild<tk::Memo*>("Memo1");
+    Button4 = findChild<QPushButton*>("Button4");
+
+    connect(Button4, &QPushButton::clicked, this, tk::Guarded([this] { Button4Click(); }));
+    connect(Button3, &QPushButton::clicked, this, tk::Guarded([this] { Button3Click(); }));
+    connect(Button2, &QPushButton::clicked, this, tk::Guarded([this] { Button2Click(); }));
+    connect(Button1, &QPushButton::clicked, this, tk::Guarded([this] { Button1Click(); }));
+    FormCreate();
+}
+
+void TForm1::FormCreate() {
+    Memo1->hide();
+}
+
+void TForm1::Button4Click() {
+    Memo1->show();
+}
+
+void TForm1::Button3Click() {
+    ShowDrill(Form2, Form3, Form4);
+}
+
+void TForm1::Button2Click() {
+    ShowDrill(Form3, Form2, Form4);
+}
+
+void TForm1::Button1Click() {
+    ShowDrill(Form4, Form3, Form2);
+}
+
+void TForm1::ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second) {
+    chosen->Label8->SetCaption(QString());
+    chosen->Gauge1->show();
+    chosen->Label6->hide();
+    first->StopCountdown();
+    second->StopCountdown();
+    chosen->ShowForm();
+}

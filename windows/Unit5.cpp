@@ -1,0 +1,103 @@
+#include "Unit5.h"
+
+#include "application.h"
+#include "bitbtn.h"
+#include "colors.h"
+#include "drillresults.h"
+#include "grading.h"
+#include "guard.h"
+#include "label.h"
+#include "layout.h"
+
+#include <QFrame>
+
+using tk::layout::Font;
+using tk::layout::Kind;
+
+TForm5* Form5 = nullptr;
+
+namespace {
+
+const Font Text{"Verdana", 21};
+const Font Bold{"Verdana", 21, true};
+
+tk::layout::Window Layout() {
+    return {
+        .caption = QStringLiteral("Zelm-Tafelflink 1.0 - AUSWERTUNG"),
+        .left = 184,
+        .top = 127,
+        .width = 636,
+        .height = 327,
+        .color = tk::colors::clBtnFace(),
+        .font = {"MS Sans Serif", 11},
+        .controls = {
+            {.name = "Label1", .left = 10, .top = 8, .text = "Dein Ergebnis:", .font = {"Verdana", 35, true}},
+            {.name = "Label10", .left = 314, .top = 64, .font = {"Verdana", 120, true}},
+            {.name = "Label11", .left = 312, .top = 200, .font = Text},
+            {.name = "Panel1", .kind = Kind::Panel, .left = 8, .top = 64, .width = 289, .height = 161},
+            {.name = "Label2", .parent = "Panel1", .left = 4, .top = 8, .text = "# Aufgaben:", .font = Text},
+            {.name = "Label3", .parent = "Panel1", .left = 155, .top = 8, .font = Text},
+            {.name = "Label4", .parent = "Panel1", .left = 61, .top = 40, .text = "richtig:", .font = Text},
+            {.name = "Label5", .parent = "Panel1", .left = 155, .top = 40, .font = Text},
+            {.name = "Label6", .parent = "Panel1", .left = 65, .top = 74, .text = "falsch:", .font = Text},
+            {.name = "Label7", .parent = "Panel1", .left = 155, .top = 74, .font = Text},
+            {.name = "Label8", .parent = "Panel1", .left = 57, .top = 128, .text = "Quote:", .font = Bold},
+            {.name = "Label9", .parent = "Panel1", .left = 155, .top = 129, .font = Bold},
+            {.name = "BitBtn1",
+             .kind = Kind::CloseButton,
+             .left = 8,
+             .top = 240,
+             .width = 609,
+             .height = 49,
+             .text = "Zurück",
+             .font = {"Verdana", 27, true},
+             .tabOrder = 1},
+        }};
+}
+
+} // namespace
+
+TForm5::TForm5() {
+    tk::layout::Build(*this, Layout());
+    Panel1 = findChild<QFrame*>("Panel1");
+    Label1 = findChild<tk::Label*>("Label1");
+    Label2 = findChild<tk::Label*>("Label2");
+    Label3 = findChild<tk::Label*>("Label3");
+    Label4 = findChild<tk::Label*>("Label4");
+    Label5 = findChild<tk::Label*>("Label5");
+    Label8 = findChild<tk::Label*>("Label8");
+    Label7 = findChild<tk::Label*>("Label7");
+    Label9 = findChild<tk::Label*>("Label9");
+    Label10 = findChild<tk::Label*>("Label10");
+    BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
+    Label11 = findChild<tk::Label*>("Label11");
+
+    connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
+    FormCreate();
+}
+
+void TForm5::FormCreate() {
+    for (tk::Label* label : {Label3, Label5, Label7, Label9})
+        label->SetCaption(QStringLiteral("0"));
+}
+
+void TForm5::FormActivate() {
+    const tafel::DrillResults& results = tafel::ProgramDrillResults();
+    const tafel::DrillEvaluation evaluation =
+        tafel::EvaluateDrill(results.DrillMode, results.RightCount, results.WrongCount,
+                             tk::Application::DecimalSeparator().toStdString());
+    Label3->SetCaption(QString::fromStdString(evaluation.TasksText));
+    Label5->SetCaption(QString::fromStdString(evaluation.RightText));
+    Label7->SetCaption(QString::fromStdString(evaluation.WrongText));
+    Label9->SetCaption(QString::fromStdString(evaluation.RateText));
+    if (evaluation.Tasks == 0) {
+        Label10->SetCaption(QString::fromStdString(evaluation.GradeText));
+        return;
+    }
+    ShowGrade(QString::fromStdString(evaluation.GradeText));
+}
+
+void TForm5::ShowGrade(const QString& gradeText) {
+    Label10->SetCaption(gradeText);
+    Label11->SetCaption(QStringLiteral("(Deine Note)"));
+}

@@ -1,0 +1,226 @@
+#include "drillwindow.h"
+
+#include "Unit5.h"
+#include "application.h"
+#include "bitbtn.h"
+#include "colors.h"
+#include "gauge.h"
+#include "guard.h"
+#include "label.h"
+#include "layout.h"
+#include "messagebox.h"
+#include "picture.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+using tk::layout::Control;
+using tk::layout::Font;
+using tk::layout::Kind;
+
+namespace {
+
+const Font Task{"Verdana", 27, true};
+
+tk::layout::Window DrillLayout(const DrillWindowData& d) {
+    const bool squares = d.mode == tafel::DrillModeId::Squares;
+    const QColor maroon = tk::colors::clMaroon;
+    tk::layout::Window w{.caption = QStringLiteral("Zelm-Tafelflink 1.0") + d.captionSuffix,
+                         .left = d.left,
+                         .top = d.top,
+                         .width = d.width,
+                         .height = d.height,
+                         .color = d.color,
+                         .font = {"MS Sans Serif", 11},
+                         .controls = {}};
+    auto& c = w.controls;
+    c.push_back({.name = "Label1", .left = 8, .top = 8, .text = d.heading, .font = {"Verdana", 19, true}});
+    c.push_back({.name = "Label2",
+                 .left = d.label2Right - 1,
+                 .top = 160,
+                 .width = 1,
+                 .font = Task,
+                 .rightJustify = true});
+    if (!squares)
+        c.push_back({.name = "Label3", .left = 128, .top = 152, .text = ".", .font = Task});
+    c.push_back({.name = "Label4",
+                 .left = squares ? 192 : 152,
+                 .top = squares ? 136 : 160,
+                 .text = squares ? "2" : "",
+                 .font = Task});
+    c.push_back({.name = "Label5", .left = 264, .top = 160, .text = "=", .font = Task});
+    c.push_back({.name = "Edit1",
+                 .kind = Kind::Edit,
+                 .left = 304,
+                 .top = 160,
+                 .width = 121,
+                 .height = 40,
+                 .font = Task,
+                 .tabOrder = 0});
+    c.push_back(
+        {.name = "Label6", .left = 432, .top = 160, .font = {"Wingdings 2", 32, true}, .symbolFont = true});
+    c.push_back({.name = "Label7",
+                 .left = 96,
+                 .top = 64,
+                 .text = "Countdown",
+                 .font = {"Verdana", 27, true, true},
+                 .fontColor = maroon});
+    c.push_back(
+        {.name = "Label8", .left = 304, .top = 48, .font = {"Verdana", 48, true, true}, .fontColor = maroon});
+    c.push_back({.name = "Gauge1",
+                 .kind = Kind::Gauge,
+                 .left = 96,
+                 .top = 96,
+                 .width = 177,
+                 .height = 17,
+                 .color = d.gaugeBackColor});
+    c.push_back({.name = "Image1",
+                 .kind = Kind::Picture,
+                 .left = d.photoBox.x(),
+                 .top = d.photoBox.y(),
+                 .width = d.photoBox.width(),
+                 .height = d.photoBox.height(),
+                 .text = d.photo});
+    c.push_back({.name = "BitBtn2",
+                 .kind = Kind::OkButton,
+                 .left = 0,
+                 .top = 208,
+                 .width = 12,
+                 .height = 0,
+                 .text = "OK",
+                 .font = {"MS Sans Serif", 11},
+                 .tabOrder = 1});
+    c.push_back({.name = "BitBtn1",
+                 .kind = Kind::DoorButton,
+                 .left = 24,
+                 .top = 448,
+                 .width = 297,
+                 .height = 65,
+                 .text = "Zurück",
+                 .font = Task,
+                 .tabOrder = 2});
+    c.push_back({.name = "Timer1", .kind = Kind::Timer, .interval = 1000});
+    return w;
+}
+
+} // namespace
+
+TDrillForm::TDrillForm(const DrillWindowData& data)
+    : data_(data), engine_(data.mode, tafel::ProgramDrillResults(), tafel::ProgramRandom()) {
+    tk::layout::Build(*this, DrillLayout(data));
+    Label1 = findChild<tk::Label*>("Label1");
+    Label2 = findChild<tk::Label*>("Label2");
+    Label3 = findChild<tk::Label*>("Label3");
+    Label4 = findChild<tk::Label*>("Label4");
+    Label5 = findChild<tk::Label*>("Label5");
+    Edit1 = findChild<QLineEdit*>("Edit1");
+    Label6 = findChild<tk::Label*>("Label6");
+    Label7 = findChild<tk::Label*>("Label7");
+    Label8 = findChild<tk::Label*>("Label8");
+    Gauge1 = findChild<tk::Gauge*>("Gauge1");
+    Image1 = findChild<tk::Picture*>("Image1");
+    BitBtn2 = findChild<tk::BitBtn*>("BitBtn2");
+    BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
+    Timer1 = findChild<QTimer*>("Timer1");
+
+    SetDefaultButton(BitBtn2);
+    connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
+    connect(Timer1, &QTimer::timeout, this, tk::Guarded([this] { Timer1Timer(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, tk::Guarded([this] { BitBtn2Click(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, tk::Guarded([this] { BitBtn1Click(); }));
+}
+
+void TDrillForm::SyncTimer() {
+    // The timer runs exactly while the countdown does; a running timer keeps its rhythm.
+    if (!engine_.CountdownRunning())
+        Timer1->stop();
+    else if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TDrillForm::StopCountdown() {
+    engine_.StopCountdown();
+    SyncTimer();
+}
+
+void TDrillForm::SetTaskVisible(bool visible) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
+          static_cast<QWidget*>(Label5), static_cast<QWidget*>(Edit1)})
+        if (w)
+            w->setVisible(visible);
+}
+
+void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
+    Edit1->clear();
+    Label2->SetCaption(QString::fromStdString(task.First));
+    if (Label3)
+        Label4->SetCaption(QString::fromStdString(task.Second));
+    Label2->show();
+    Label4->show();
+}
+
+void TDrillForm::FormActivate() {
+    const tafel::TaskTexts task = engine_.StartDrill();
+    SyncTimer();
+    Label8->show();
+    Label7->show();
+    SetTaskVisible(true);
+    Gauge1->show();
+    ShowTask(task);
+    Edit1->setFocus();
+}
+
+void TDrillForm::BitBtn2Click() {
+    const tafel::SubmitReport report = engine_.SubmitAnswer(Edit1->text().toStdString());
+    switch (report.Outcome) {
+    case tafel::SubmitOutcome::Ignored:
+        return;
+    case tafel::SubmitOutcome::EmptyAnswer: {
+        QPalette palette = Edit1->palette();
+        palette.setColor(QPalette::Base, tk::colors::clRed);
+        Edit1->setPalette(palette);
+        break;
+    }
+    case tafel::SubmitOutcome::RightAnswer:
+    case tafel::SubmitOutcome::WrongAnswer: {
+        const bool right = report.Outcome == tafel::SubmitOutcome::RightAnswer;
+        QPalette palette = Edit1->palette();
+        palette.setColor(QPalette::Base, data_.color);
+        Edit1->setPalette(palette);
+        Label6->SetColor(right ? tk::colors::clBlue : tk::colors::clMaroon);
+        Label6->SetCaption(right ? QStringLiteral("P") : QStringLiteral("O"));
+        Label6->show();
+        ShowTask(report.NextTask);
+        break;
+    }
+    }
+    Edit1->setFocus();
+}
+
+void TDrillForm::Timer1Timer() {
+    if (tk::Application::Exiting())
+        return;
+    const tafel::TickReport tick = engine_.CountdownTick();
+    Gauge1->SetProgress(tick.GaugePercent);
+    Label8->SetCaption(QString::fromStdString(tick.ClockText));
+    if (!tick.TimeOver)
+        return;
+    SyncTimer();
+    tk::ShowMessage(QStringLiteral("Time over!"));
+    if (tk::Application::Exiting())
+        return;
+    SetTaskVisible(false);
+    Label6->hide();
+    Label8->hide();
+    Label7->hide();
+    Gauge1->hide();
+    BitBtn1Click();
+}
+
+void TDrillForm::BitBtn1Click() {
+    engine_.StopDrill();
+    SyncTimer();
+    Form5->ShowForm();
+    close();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The one design of the three drill windows. TForm2, TForm3 and TForm4 differ only in their row
+// of DrillWindowData: the drill mode, geometry, colours, caption, heading and photograph.
+
+#include "drillengine.h"
+#include "form.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace tk {
+class BitBtn;
+class Gauge;
+class Label;
+class Picture;
+} // namespace tk
+
+struct DrillWindowData {
+    tafel::DrillModeId mode;
+    int left, top, width, height; // outer frame on the screen
+    QString captionSuffix;
+    QColor color; // the window's and the answer field's background
+    QColor gaugeBackColor;
+    QString heading;
+    int label2Right; // the right edge of the first operand
+    QRect photoBox;
+    QString photo; // resource path of the JPEG photograph
+};
+
+class TDrillForm : public tk::Form {
+    Q_OBJECT
+public:
+    explicit TDrillForm(const DrillWindowData& data);
+
+    // Stops this drill's countdown for the main menu; the window, its task and its clock stay.
+    void StopCountdown();
+
+    tafel::DrillEngine& Engine() { return engine_; }
+
+    tk::Label* Label1 = nullptr;
+    tk::Label* Label2 = nullptr;
+    tk::Label* Label3 = nullptr; // the multiplication dot; none in the squares window
+    tk::Label* Label4 = nullptr;
+    tk::Label* Label5 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    tk::Label* Label6 = nullptr;
+    tk::Label* Label7 = nullptr;
+    tk::Label* Label8 = nullptr;
+    tk::Gauge* Gauge1 = nullptr;
+    tk::Picture* Image1 = nullptr;
+    tk::BitBtn* BitBtn2 = nullptr;
+    tk::BitBtn* BitBtn1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+private:
+    void FormActivate();
+    void Timer1Timer();
+    void BitBtn2Click();
+    void BitBtn1Click();
+
+    void ShowTask(const tafel::TaskTexts& task);
+    void SetTaskVisible(bool visible);
+    void SyncTimer();
+
+    const DrillWindowData& data_;
+    tafel::DrillEngine engine_;
+};

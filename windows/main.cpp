@@ -1,0 +1,22 @@
+#include "application.h"
+#include "program.h"
+#include "Unit1.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Qt aborts without a display; say so plainly instead.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fputs("tafelflink: no display found; start it on a graphical desktop, or try it under Xvfb: "
+                   "xvfb-run -a tafelflink\n",
+                   stderr);
+        return 1;
+    }
+    tk::Application app(argc, argv);
+    CreateForms();
+    Form1->ShowForm();
+    const int status = app.exec();
+    DestroyForms();
+    return status;
+}

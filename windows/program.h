@@ -1,0 +1,6 @@
+#pragma once
+
+// The program's start: the five windows created hidden, in order, into their globals; the
+// first one created is the main window.
+void CreateForms();
+void DestroyForms();
