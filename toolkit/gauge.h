@@ -1,0 +1,38 @@
+#pragma once
+
+// A horizontal bar gauge: a one-pixel black frame around a bar filled from the left by the
+// progress in percent, with the percentage centred on it in the inverse of the colours beneath.
+
+#include <QColor>
+#include <QWidget>
+
+namespace tk {
+
+class Gauge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Gauge(QWidget* parent = nullptr);
+
+    // Clamped to 0..100.
+    void SetProgress(int percent);
+    int Progress() const { return progress_; }
+
+    void SetForeColor(const QColor& color);
+    QColor ForeColor() const { return foreColor_; }
+    void SetBackColor(const QColor& color);
+    QColor BackColor() const { return backColor_; }
+
+    // The text shown on the bar, e.g. "98%".
+    QString PercentText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int progress_ = 100;
+    QColor foreColor_{128, 0, 0};
+    QColor backColor_{255, 255, 255};
+};
+
+} // namespace tk

@@ -1,0 +1,106 @@
+#include "label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QRect>
+#include <QResizeEvent>
+
+namespace tk {
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setMargin(0);
+    setIndent(0);
+    setContentsMargins(0, 0, 0, 0);
+    setFrameShape(QFrame::NoFrame);
+    QLabel::setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Opaque: the background comes from the palette's Window role, inherited from the parent
+    // until SetColor sets it.
+    setAutoFillBackground(true);
+    Fit();
+}
+
+void Label::SetCaption(const QString& text) {
+    caption_ = text;
+    setText(ShownText());
+    Fit();
+}
+
+QString Label::Caption() const {
+    return caption_;
+}
+
+void Label::SetAlignment(Alignment a) {
+    alignment_ = a;
+}
+
+void Label::SetColor(const QColor& background) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, background);
+    setPalette(p);
+}
+
+void Label::SetFontColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void Label::SetSymbolFont(bool on) {
+    symbolFont_ = on;
+    setText(ShownText());
+    Fit();
+}
+
+QSize Label::sizeHint() const {
+    return TextSize();
+}
+
+QSize Label::minimumSizeHint() const {
+    return TextSize();
+}
+
+void Label::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Fit();
+}
+
+void Label::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    // A size set from outside only tells where the kept edge is.
+    if (event->size() != TextSize())
+        Fit();
+}
+
+QString Label::ShownText() const {
+    if (!symbolFont_)
+        return caption_;
+    QString shown = caption_;
+    for (QChar& c : shown) {
+        if (c == u'P')
+            c = QChar(0x2714); // heavy check mark
+        else if (c == u'O')
+            c = QChar(0x2718); // heavy ballot x
+    }
+    return shown;
+}
+
+QSize Label::TextSize() const {
+    const QFontMetrics metrics(font());
+    const QString shown = ShownText();
+    return {metrics.horizontalAdvance(shown.isEmpty() ? QStringLiteral(" ") : shown), metrics.height()};
+}
+
+void Label::Fit() {
+    const QSize size = TextSize();
+    const QRect current = geometry();
+    const int left =
+        alignment_ == Alignment::Right ? current.x() + current.width() - size.width() : current.x();
+    if (current != QRect(left, current.y(), size.width(), size.height()))
+        setGeometry(left, current.y(), size.width(), size.height());
+}
+
+} // namespace tk

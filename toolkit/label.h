@@ -1,0 +1,59 @@
+#pragma once
+
+// The self-sizing opaque label: one line of plain text, never wrapped, whose size always follows
+// its text in its font. It keeps one edge in place while its width changes: the left edge when
+// left-aligned, the right edge when right-aligned.
+//
+// Geometry: place it with move() or setGeometry(). The edge that stays is always taken from the
+// current geometry, so after setGeometry(left, top, width, height) a right-aligned label keeps
+// its right edge at left + width. Any size given that way is replaced at once by the text's size.
+
+#include <QColor>
+#include <QLabel>
+#include <QSize>
+#include <QString>
+
+namespace tk {
+
+class Label : public QLabel {
+    Q_OBJECT
+
+public:
+    enum class Alignment { Left, Right };
+
+    explicit Label(QWidget* parent = nullptr);
+
+    // The text as given; text() holds what is shown, which differs only in the symbol font.
+    void SetCaption(const QString& text);
+    QString Caption() const;
+
+    void SetAlignment(Alignment a);
+    Alignment GetAlignment() const { return alignment_; }
+
+    // The background painted behind the text. Until it is set, the label shows the window colour
+    // of the widget it stands on.
+    void SetColor(const QColor& background);
+    void SetFontColor(const QColor& color);
+
+    // The symbol font shows "P" as a tick and "O" as a cross; other characters stay as they are.
+    void SetSymbolFont(bool on);
+    bool SymbolFont() const { return symbolFont_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString ShownText() const;
+    QSize TextSize() const;
+    void Fit();
+
+    QString caption_;
+    Alignment alignment_ = Alignment::Left;
+    bool symbolFont_ = false;
+};
+
+} // namespace tk
