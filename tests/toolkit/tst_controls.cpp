@@ -169,8 +169,10 @@ void TestControls::makeFontHasCharacterHeight() {
 }
 
 void TestControls::substitutesResolveByName() {
-    for (const QString family : {"Verdana", "MS Sans Serif", "Wingdings 2"})
+    for (const QString family : {"Verdana", "MS Sans Serif", "Wingdings 2"}) {
+        QVERIFY(QFont::substitutes(family).contains("DejaVu Sans", Qt::CaseInsensitive));
         QCOMPARE(QFontInfo(QFont(family)).family(), QStringLiteral("DejaVu Sans"));
+    }
 }
 
 void TestControls::labelTextMeasuresLikeTheLayout() {
@@ -616,6 +618,22 @@ void TestControls::memoLooks() {
     QCOMPARE(image.pixel(w - 2, h / 2), dark);
     QCOMPARE(image.pixel(w / 2, h / 2), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(2, 2), qRgb(255, 255, 255));
+
+    // Only a small padding between the frame and the text: "|" starts its line and its stroke
+    // reaches up to the line's top.
+    memo.setFont(tk::MakeFont("Verdana", 13));
+    memo.SetLines({"|"});
+    const QImage text = Grab(memo);
+    QRect ink;
+    for (int y = 2; y < h - 2; ++y) {
+        for (int x = 2; x < w - 2; ++x) {
+            if (qGray(text.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() <= 7 && ink.top() <= 7,
+             qPrintable(QStringLiteral("text starts at %1, %2").arg(ink.left()).arg(ink.top())));
 }
 
 void TestControls::memoWrapsWithoutScrollBars() {
