@@ -6,7 +6,8 @@
 //
 // Geometry: place it with move() or setGeometry(). The edge that stays is always taken from the
 // current geometry, so after setGeometry(left, top, width, height) a right-aligned label keeps
-// its right edge at left + width. Any size given that way is replaced at once by the text's size.
+// its right edge at left + width. Any size given that way gives way to the text's size: at once
+// on a visible label, otherwise on the next change of caption or font, or when it is shown.
 
 #include <QColor>
 #include <QLabel>
