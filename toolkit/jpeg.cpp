@@ -94,9 +94,9 @@ bool ReadPixels(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
         return false;
     while (d->info.output_scanline < d->info.output_height) {
         JSAMPROW row = bits + qsizetype(d->info.output_scanline) * bytesPerLine;
-        jpeg_read_scanlines(&d->info, &row, 1);
+        if (jpeg_read_scanlines(&d->info, &row, 1) != 1)
+            return false;
     }
-    // Reads up to the end marker, so a file cut short after its last pixel is noticed too.
     jpeg_finish_decompress(&d->info);
     return true;
 }
