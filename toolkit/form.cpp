@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTimer>
@@ -24,7 +25,9 @@ void Form::ShowForm() {
     if (Application::Exiting())
         return;
     show();
-    raise();
+    // The offscreen platform cannot raise windows and would say so on every show.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
     if (auto* app = Application::Instance())
         app->ActivateForm(this);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
 class QKeyEvent;
 
 namespace tk {

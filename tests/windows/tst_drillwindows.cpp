@@ -3,6 +3,7 @@
 #include "bitbtn.h"
 #include "colors.h"
 #include "gauge.h"
+#include "picture.h"
 
 #include <QSignalSpy>
 
@@ -22,10 +23,7 @@ class TestDrillWindows : public QObject {
         return {{Form1->Button3, Form2}, {Form1->Button2, Form3}, {Form1->Button1, Form4}};
     }
 
-    static void ClickMenu(QPushButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(QApplication::focusWindow() != nullptr);
-    }
+    static void ClickMenu(QPushButton* button) { QVERIFY(ClickInto(button)); }
 
     // Runs a drill down to its end; the watcher answers "Time over!".
     void RunOut(TDrillForm* form) {
@@ -57,8 +55,8 @@ private slots:
             d.form->hide();
         }
         CloseEvaluation();
-        QTest::mouseClick(Form1->Label1, Qt::LeftButton);
-        QTRY_COMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
+        QVERIFY(ClickInto(Form1->Label1));
+        QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
     }
 
     void theTimersTickEverySecondPrecisely() {
@@ -167,7 +165,7 @@ private slots:
         QVERIFY(Tick(form));
         QCOMPARE(form->Label8->Caption(), QStringLiteral("1:00"));
         QCOMPARE(form->Gauge1->Progress(), 98);
-        QVERIFY(Tick(form, 58));
+        QVERIFY(Tick(form, 59));
         QCOMPARE(form->Label8->Caption(), QStringLiteral("0:01"));
         QCOMPARE(form->Gauge1->Progress(), 2);
 
@@ -303,7 +301,7 @@ private slots:
         const auto before = boxes->seen.size();
         bool tickedWhileOpen = false;
         boxes->whileOpen = [&](tk::MessageBox*) { tickedWhileOpen = Tick(Form2); };
-        QTest::keyClicks(Form2->Edit1, typed);
+        TypeText(Form2->Edit1, typed);
         QTest::keyClick(Form2->Edit1, Qt::Key_Return);
         QCOMPARE(boxes->seen.size(), before + 1);
         const SeenBox& box = boxes->seen.back();
@@ -326,13 +324,13 @@ private slots:
         ClickMenu(Form1->Button3);
         Type(Form2, Expected(Form2));
         Tick(Form2, 5);
-        QTest::mouseClick(Form1->Label1, Qt::LeftButton); // to the menu, without stopping anything
-        QTRY_COMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
+        QVERIFY(ClickInto(Form1->Label1)); // to the menu, without stopping anything
+        QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
         QVERIFY(Form2->Timer1->isActive());
         QCOMPARE(Results().RightCount, 1);
 
-        QTest::mouseClick(Form2->Label1, Qt::LeftButton);
-        QTRY_COMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form2));
+        QVERIFY(ClickInto(Form2->Label1));
+        QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form2));
         QCOMPARE(Results().RightCount, 0);
         QCOMPARE(Form2->Engine().SecondsLeft(), 61);
         QVERIFY(Form2->Label6->isVisible()); // a restart by click keeps the last symbol
@@ -371,8 +369,8 @@ private slots:
         ClickMenu(Form1->Button2);
         ClickMenu(Form1->Button3); // halts the first
         Tick(Form2, 10);
-        QTest::mouseClick(Form3->Label1, Qt::LeftButton); // activating it restarts it; nothing stops Form2
-        QTRY_COMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form3));
+        QVERIFY(ClickInto(Form3->Label1)); // activating it restarts it; nothing stops Form2
+        QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form3));
         QVERIFY(Form2->Timer1->isActive());
         QVERIFY(Form3->Timer1->isActive());
         QCOMPARE(Results().DrillMode, 2);
@@ -388,7 +386,7 @@ private slots:
         QVERIFY(Form5->isVisible());
         QCOMPARE(Form5->Label5->Caption(), QStringLiteral("2"));
         Type(Form3, QStringLiteral("1"));
-        Tick(Form3, 60);
+        Tick(Form3, 61);
         QCOMPARE(boxes->seen.size(), before + 2);
         QCOMPARE(Form5->Label7->Caption(), QStringLiteral("1")); // refreshed while it was open
     }

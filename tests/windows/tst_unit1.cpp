@@ -118,7 +118,7 @@ private slots:
         Form4->Label8->SetCaption(QStringLiteral("0:42"));
         Form4->Gauge1->hide();
         Form4->Label6->show();
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY(ClickInto(Form1->Button1));
         QVERIFY(Form4->isVisible());
         QCOMPARE(Form4->Label8->Caption(), QString());
         QVERIFY(Form4->Gauge1->isVisible());

@@ -13,12 +13,12 @@ class TestUnit5 : public QObject {
 
     // A drill in the small times table window with the given answers, ended by its back button.
     static void Drill(int right, int wrong) {
-        QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+        QVERIFY(ClickInto(Form1->Button3));
         for (int i = 0; i < right; ++i)
             Type(Form2, Expected(Form2));
         for (int i = 0; i < wrong; ++i)
             Type(Form2, QStringLiteral("0"));
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QVERIFY(ClickInto(Form2->BitBtn1));
         QVERIFY(Form5->isVisible());
         QVERIFY(!Form2->isVisible());
     }
@@ -104,8 +104,8 @@ private slots:
     void closingKeysAndClicks() {
         QFETCH(int, key);
         QFETCH(bool, closes);
-        if (!Form5->isVisible())
-            Drill(1, 0);
+        Form5->close();
+        Drill(1, 0);
         QCOMPARE(QApplication::focusWidget(), Form5->BitBtn1);
         QTest::keyClick(Form5->BitBtn1, static_cast<Qt::Key>(key));
         QCOMPARE(Form5->isVisible(), !closes);
@@ -132,13 +132,13 @@ private slots:
 
     void clickedWhileANewDrillRuns() {
         Drill(1, 0);
-        QTest::mouseClick(Form1->Button3, Qt::LeftButton); // Form5 stays open behind
+        QVERIFY(ClickInto(Form1->Button3)); // Form5 stays open behind
         QVERIFY(Form5->isVisible());
         Type(Form2, Expected(Form2));
         Type(Form2, Expected(Form2));
         Type(Form2, QStringLiteral("1"));
-        QTest::mouseClick(Form5->Label1, Qt::LeftButton);
-        QTRY_COMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form5));
+        QVERIFY(ClickInto(Form5->Label1));
+        QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form5));
         QCOMPARE(Panel(), QStringList({"3", "2", "1", "66.70 %"}));
         QVERIFY(Form2->Timer1->isActive()); // the drill goes on
 

@@ -19,10 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
-#include <qpa/qwindowsysteminterface.h>
+#include <QWindow>
 
 #include <functional>
 #include <vector>
@@ -83,16 +84,45 @@ inline QString Expected(TDrillForm* form) {
     return QString::number(form->Engine().ExpectedAnswer());
 }
 
+// Types any text key by key; characters beyond ASCII arrive as key events with that text.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 inline void Type(TDrillForm* form, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClicks(form->Edit1, text);
+    TypeText(form->Edit1, text);
     QTest::keyClick(form->Edit1, Qt::Key_Return, modifiers);
 }
 
-// Focus leaves for another program and comes back.
+// Waits until the window system has given the focus to the form the program regards as active.
+inline bool SettleFocus() {
+    auto* app = tk::Application::Instance();
+    return QTest::qWaitFor(
+        [app] { return app->ActiveForm() && QApplication::activeWindow() == app->ActiveForm(); });
+}
+
+// A click into a window, then the wait for the window system to follow.
+inline bool ClickInto(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+    return SettleFocus();
+}
+
+// Focus leaves for another program's window (a bare window that is none of the program's forms)
+// and comes back.
 inline void SwitchToAnotherProgramAndBack(QWidget* window) {
-    QWindowSystemInterface::handleWindowActivated(nullptr);
-    QTRY_VERIFY(QGuiApplication::focusWindow() == nullptr);
-    QWindowSystemInterface::handleWindowActivated(window->windowHandle());
+    QWindow other;
+    other.setGeometry(10, 10, 50, 50);
+    other.show();
+    other.requestActivate();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == &other);
+    window->activateWindow();
     QTRY_VERIFY(QGuiApplication::focusWindow() == window->windowHandle());
 }
 
