@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit5.h"
 #include "application.h"
+#include "bitbtn.h"
 #include "gauge.h"
 #include "label.h"
 #include "program.h"
