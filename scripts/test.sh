@@ -27,6 +27,13 @@ say "Running the logic tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
 
+# Further checks (fuzzing, packaging, ...) live in scripts/test.d, one script each, run in order.
+for stage in scripts/test.d/*.sh; do
+    [ -e "$stage" ] || continue
+    say "Running $(basename "$stage")"
+    bash "$stage" || status=1
+done
+
 if [ "$status" -eq 0 ]; then
     say "All tests passed"
 else
