@@ -314,6 +314,10 @@ private slots:
         QCOMPARE(Form2->Edit1->text(), typed);
         QVERIFY(tickedWhileOpen);
         QCOMPARE(Form2->Label8->Caption(), QStringLiteral("1:00"));
+        // The focus coming back from the box is no activation: the drill goes on.
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QCOMPARE(Form2->Engine().SecondsLeft(), 60);
         // The program goes on with the next event.
         Form2->Edit1->clear();
         Type(Form2, Expected(Form2));

@@ -1,0 +1,170 @@
+#include "application.h"
+#include "form.h"
+#include "guard.h"
+#include "messagebox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+struct Answer {
+    QString title, text;
+    bool icon = false;
+    int width = 0, height = 0;
+};
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+
+    // Shows a box the way the program does and returns what it showed once the key closed it.
+    template <class Show> Answer Run(Show show, int key = Qt::Key_Return) {
+        Answer result;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget());
+            if (!box || !result.title.isNull())
+                return;
+            result = {box->windowTitle(), box->Text(), box->findChild<QLabel*>("Icon") != nullptr,
+                      box->width(), box->height()};
+            QTest::keyClick(box->OkButton(), static_cast<Qt::Key>(key));
+        });
+        poll.start(5);
+        show();
+        return result;
+    }
+
+private slots:
+    void titleFromTheProgramFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/tafelflink"
+                               << "tafelflink";
+        QTest::newRow("capitals") << "/opt/TAFELFLINK"
+                                  << "Tafelflink";
+        QTest::newRow("extension") << "C:/Programme/Tafelflink.exe"
+                                   << "Tafelflink";
+        QTest::newRow("first full stop") << "/x/Zelm.Tafel.Flink"
+                                         << "Zelm";
+        QTest::newRow("first letter kept") << "tAFEL"
+                                           << "tafel";
+        QTest::newRow("umlaut") << "/x/ÜBUNG"
+                                << "Übung";
+        QTest::newRow("leading dot") << "/x/.hidden"
+                                     << "";
+    }
+
+    void titleFromTheProgramFile() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(tk::Application::TitleFromFileName(path), title);
+    }
+
+    void theApplicationsOwnTitle() { QCOMPARE(tk::Application::Title(), QStringLiteral("tst_application")); }
+
+    void fullStopRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "'x' is not a valid integer value"
+                                << "'x' is not a valid integer value.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("exclamation (33)") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("hyphen (45)") << "a-"
+                                     << "a-";
+        QTest::newRow("slash (47)") << "a/"
+                                    << "a/.";
+        QTest::newRow("digit") << "7"
+                               << "7.";
+        QTest::newRow("umlaut") << "Größe"
+                                << "Größe.";
+    }
+
+    void fullStopRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(tk::ErrorBoxText(message), shown);
+    }
+
+    void aVeryLongMessageIsCutInItsMiddle() {
+        const QString typed(100000, QLatin1Char('9'));
+        const QString message = "'" + typed + "' is not a valid integer value";
+        const QString shown = tk::ErrorBoxText(message);
+        QVERIFY(shown.size() < 2000);
+        QVERIFY(shown.startsWith(QStringLiteral("'999")));
+        QVERIFY(shown.endsWith(QStringLiteral("999' is not a valid integer value.")));
+        QVERIFY(shown.contains(QStringLiteral(" … ")));
+    }
+
+    void errorBoxShowsPlainTextWithAStopIcon() {
+        const Answer a = Run(
+            [] { tk::ShowErrorBox(QStringLiteral("'<b>7</b><img src=x>' is not a valid integer value")); });
+        QCOMPARE(a.title, QStringLiteral("tst_application"));
+        QCOMPARE(a.text, QStringLiteral("'<b>7</b><img src=x>' is not a valid integer value."));
+        QVERIFY(a.icon);
+    }
+
+    void plainBoxClosesOnEnterEscapeAndClick_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void plainBoxClosesOnEnterEscapeAndClick() {
+        QFETCH(int, key);
+        const Answer a = Run([] { tk::ShowMessage(QStringLiteral("Time over!")); }, key);
+        QCOMPARE(a.text, QStringLiteral("Time over!"));
+        QVERIFY(!a.icon);
+    }
+
+    void boxesStayWithinHalfTheScreen() {
+        const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+        const QString word(5000, QLatin1Char('x')); // one word, no blank to wrap at
+        const Answer a = Run([&] { tk::ShowErrorBox(word); });
+        QVERIFY2(a.width <= half + 100, qPrintable(QString::number(a.width)));
+        QVERIFY(a.height <= QGuiApplication::primaryScreen()->availableGeometry().height());
+        QCOMPARE(a.text.size(), tk::ErrorBoxText(word).size());
+    }
+
+    void theOkButtonIsDefaultAndPlain() {
+        tk::MessageBox box(tk::MessageBox::Icon::None, QStringLiteral("Time over!"));
+        QCOMPARE(box.OkButton()->text(), QStringLiteral("OK"));
+        QVERIFY(box.OkButton()->isDefault());
+        QVERIFY(box.OkButton()->icon().isNull());
+    }
+
+    void anExceptionInAHandlerReachesTheErrorBoxAndTheProgramGoesOn() {
+        QPushButton button;
+        int after = 0;
+        QObject::connect(&button, &QPushButton::clicked, &button,
+                         tk::Guarded([] { throw std::runtime_error("Something failed"); }));
+        QObject::connect(&button, &QPushButton::clicked, &button, [&after] { ++after; });
+        const Answer a = Run([&] { button.click(); });
+        QCOMPARE(a.text, QStringLiteral("Something failed."));
+        QCOMPARE(after, 1);
+        const Answer unknown = Run([] { tk::Guarded([] { throw 42; })(); });
+        QVERIFY(!unknown.text.isEmpty());
+    }
+
+    void decimalSeparatorOfTheRegionalSettings() {
+        // The tests run with LC_ALL=C.UTF-8, whose separator is the full stop.
+        QCOMPARE(tk::Application::DecimalSeparator(), QStringLiteral("."));
+    }
+};
+
+int main(int argc, char** argv) {
+    tk::Application app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_application.moc"
