@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPalette>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -124,16 +125,28 @@ void Application::ActivateForm(Form* form) {
     if (exiting_)
         return;
     activeForm_ = form;
-    if (!form->windowHandle() || QGuiApplication::focusWindow() != form->windowHandle()) {
-        focusRequests_.push_back({form, clock_.elapsed()});
-        form->activateWindow();
-    }
+    if (!form->windowHandle() || QGuiApplication::focusWindow() != form->windowHandle())
+        RequestFocus(form);
     Guarded([form] { form->FireActivated(); })();
 }
 
 void Application::FormHidden(Form* form) {
-    if (activeForm_ == form)
+    if (activeForm_ == form) {
         activeForm_ = nullptr;
+        return;
+    }
+    // Hiding a window lets the window manager hand the focus to any window, even another
+    // program's: ask again for the focus of the window the program made active.
+    QPointer<Form> target = activeForm_;
+    QTimer::singleShot(0, this, [this, target] {
+        if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow())
+            RequestFocus(target);
+    });
+}
+
+void Application::RequestFocus(Form* form) {
+    focusRequests_.push_back({form, clock_.elapsed()});
+    form->activateWindow();
 }
 
 void Application::FocusWindowChanged(QWindow* window) {
@@ -157,6 +170,16 @@ void Application::FocusWindowChanged(QWindow* window) {
         focusRequests_.erase(focusRequests_.begin(), answered.base());
         if (stale)
             return;
+    } else if (!focusRequests_.empty() && now - focusRequests_.back().when < 1000 &&
+               !focusRequests_.back().retried) {
+        // The window manager focused another window while our request was on its way (as it does
+        // when a window is hidden or a box closes): insist on the window the program activated.
+        FocusRequest& pending = focusRequests_.back();
+        if (pending.form != form && pending.form == activeForm_ && pending.form->isVisible()) {
+            pending.retried = true;
+            pending.form->activateWindow();
+            return;
+        }
     }
     // Focus coming back from another program or from one of our own message boxes finds the
     // active form unchanged: that is no activation.

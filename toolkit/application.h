@@ -53,6 +53,7 @@ protected:
 
 private:
     void FocusWindowChanged(QWindow* window);
+    void RequestFocus(Form* form);
     void ReadDecimalSeparator();
 
     QString title_;
@@ -62,6 +63,7 @@ private:
     struct FocusRequest {
         QPointer<Form> form;
         qint64 when = 0;
+        bool retried = false;
     };
     std::vector<FocusRequest> focusRequests_;
     QElapsedTimer clock_;

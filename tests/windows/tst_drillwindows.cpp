@@ -25,15 +25,6 @@ class TestDrillWindows : public QObject {
 
     static void ClickMenu(QPushButton* button) { QVERIFY(ClickInto(button)); }
 
-    // Runs a drill down to its end; the watcher answers "Time over!".
-    void RunOut(TDrillForm* form) {
-        const auto before = boxes->seen.size();
-        QVERIFY(Tick(form, 60));
-        QVERIFY(Tick(form, 1));
-        QCOMPARE(boxes->seen.size(), before + 1);
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
-    }
-
     static void CloseEvaluation() {
         if (Form5->isVisible())
             QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
