@@ -1,0 +1,308 @@
+// Drives the program's real windows for the benchmarks and prints what it measured, one
+// "name value" line each; bench_run starts it on Xvfb beside the floor's driver.
+//   bench_tafel startup | idle MS | latency ANSWERS | drills COUNT | countdown | jpeg REPEATS
+// It starts the way main.cpp does: the application, the five windows, the main menu shown.
+#include "probe.h"
+#include "windowtest.h"
+
+#include "bitbtn.h"
+#include "jpeg.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace windowtest;
+
+namespace {
+
+// Answers "Time over!" as soon as it is shown, without a timer that polls for it.
+class BoxAnswerer final : public QObject {
+public:
+    BoxAnswerer() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BoxAnswerer() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int answered = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<tk::MessageBox*>(watched)) {
+                QTimer::singleShot(0, box, [this, box] {
+                    ++answered;
+                    QTest::keyClick(box->OkButton(), Qt::Key_Return);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+// main.cpp's start, then the wait until the menu has painted and holds the focus.
+void StartLikeMain(probe::PaintWatch& watch) {
+    CreateForms();
+    watch.Watch(Form1);
+    Form1->ShowForm();
+    probe::RunUntil([&] { return watch.firstExposeNs != 0; }, 10000);
+    SettleFocus();
+}
+
+void ProcessPending() {
+    QCoreApplication::processEvents();
+    probe::ServerRoundTrip();
+    QCoreApplication::processEvents();
+}
+
+struct Drill {
+    QPushButton* button;
+    TDrillForm* form;
+};
+
+std::vector<Drill> AllDrills() {
+    return {{Form1->Button3, Form2}, {Form1->Button2, Form3}, {Form1->Button1, Form4}};
+}
+
+// From the menu into a drill, ended by "Time over!" after its countdown ran out by hand, to the
+// evaluation.
+void RunOutCountdown(TDrillForm* form) {
+    while (form->Timer1->isActive())
+        Tick(form);
+    SettleFocus();
+}
+
+void BackToMenu() {
+    if (Form5->isVisible())
+        QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
+    SettleFocus();
+    ProcessPending();
+}
+
+int Startup(tk::Application& app) {
+    const qint64 appNs = probe::NowNs();
+    CreateForms();
+    const qint64 createdNs = probe::NowNs();
+    probe::PaintWatch watch;
+    watch.Watch(Form1);
+    watch.onFirstExpose = [&app] { QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); }); };
+    Form1->ShowForm();
+    const qint64 shownNs = probe::NowNs();
+    app.exec();
+    probe::ServerRoundTrip();
+    const qint64 serverNs = probe::NowNs();
+    probe::Emit("app_ms", probe::SinceSpawnMs(appNs));
+    probe::Emit("created_ms", probe::SinceSpawnMs(createdNs));
+    probe::Emit("shown_ms", probe::SinceSpawnMs(shownNs));
+    probe::Emit("painted_ms", probe::SinceSpawnMs(watch.firstExposeNs));
+    probe::Emit("painted_server_ms", probe::SinceSpawnMs(serverNs));
+    probe::Emit("create_forms_ms", double(createdNs - appNs) / 1e6);
+    return 0;
+}
+
+int Idle(int ms) {
+    probe::PaintWatch watch;
+    StartLikeMain(watch);
+    probe::RunFor(1000);
+    probe::MeasureIdle("menu", ms);
+
+    BoxAnswerer boxes;
+    ClickInto(Form1->Button3);
+    Type(Form2, Expected(Form2));
+    RunOutCountdown(Form2);
+    ProcessPending();
+    probe::RunFor(1000);
+    if (!Form5->isVisible() || boxes.answered != 1)
+        return 1;
+    probe::MeasureIdle("evaluation", ms);
+    return 0;
+}
+
+int Latency(int answers) {
+    probe::PaintWatch watch;
+    StartLikeMain(watch);
+    std::vector<double> handed, drawn;
+    const std::vector<Drill> drills = AllDrills();
+    TDrillForm* form = nullptr;
+    for (int i = 0; i < answers; ++i) {
+        // A fresh drill, in turn of the three windows, long before its countdown runs out.
+        if (i % 100 == 0) {
+            if (form) {
+                QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+                BackToMenu();
+            }
+            const Drill& d = drills[std::size_t(i / 100) % drills.size()];
+            form = d.form;
+            ClickInto(d.button);
+            watch.Watch(form);
+            ProcessPending();
+        }
+        // Right and wrong by turns, so the symbol changes with every answer.
+        const int expected = form->Engine().ExpectedAnswer();
+        TypeText(form->Edit1, QString::number(i % 2 == 0 ? expected : expected + 1));
+        ProcessPending();
+        watch.Arm(form->Label6);
+        const qint64 start = probe::NowNs();
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        if (!probe::RunUntil([&] { return watch.lastSyncNs != 0; }, 5000))
+            return 1;
+        probe::ServerRoundTrip();
+        const qint64 server = probe::NowNs();
+        if (!watch.Painted(form->Edit1))
+            return 1;
+        handed.push_back(double(watch.lastSyncNs - start) / 1e6);
+        drawn.push_back(double(server - start) / 1e6);
+    }
+    probe::Emit("answers", double(handed.size()));
+    probe::Emit("first_ms", handed.front());
+    probe::Emit("median_ms", probe::Percentile(handed, 50));
+    probe::Emit("p99_ms", probe::Percentile(handed, 99));
+    probe::Emit("max_ms", probe::Percentile(handed, 100));
+    probe::Emit("server_median_ms", probe::Percentile(drawn, 50));
+    probe::Emit("server_p99_ms", probe::Percentile(drawn, 99));
+    return 0;
+}
+
+void EmitMemory(const std::string& prefix) {
+    for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
+        probe::Emit(prefix + "_" + field + "_kb", double(probe::StatusKb(field)));
+}
+
+int RunDrills(int count) {
+    probe::PaintWatch watch;
+    StartLikeMain(watch);
+    probe::RunFor(1000);
+    EmitMemory("menu");
+    SlowDownTimers(); // only the ticks sent here count down
+    BoxAnswerer boxes;
+    const std::vector<Drill> drills = AllDrills();
+    const std::vector<int> checkpoints{1, 10, 25, 50, 100, 150, 200, 300, 500};
+    for (int n = 1; n <= count; ++n) {
+        const Drill& d = drills[std::size_t(n - 1) % drills.size()];
+        ClickInto(d.button);
+        for (int answer = 0; answer < 10; ++answer) {
+            const int expected = d.form->Engine().ExpectedAnswer();
+            Type(d.form, QString::number(answer % 3 == 2 ? expected + 1 : expected));
+        }
+        RunOutCountdown(d.form);
+        if (!Form5->isVisible())
+            return 1;
+        BackToMenu();
+        if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end() || n == count)
+            EmitMemory("drill" + std::to_string(n));
+    }
+    probe::Emit("drills", count);
+    probe::Emit("boxes_answered", boxes.answered);
+    return boxes.answered == count ? 0 : 1;
+}
+
+// A real drill at its real one-second interval; each tick against the monotonic clock.
+int Countdown() {
+    probe::PaintWatch watch;
+    StartLikeMain(watch);
+    probe::RunFor(500);
+    BoxAnswerer boxes;
+
+    class TickClock final : public QObject {
+    public:
+        explicit TickClock(QObject* timer) : timer_(timer) {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+        std::vector<qint64> ticks;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == timer_ && event->type() == QEvent::Timer)
+                ticks.push_back(probe::NowNs());
+            return false;
+        }
+
+    private:
+        QObject* timer_;
+    } clock(Form2->Timer1);
+
+    // The drill's timer starts in its activation handler; this slot runs right after it.
+    qint64 startedNs = 0;
+    QObject::connect(Form2, &tk::Form::Activated, Form2, [&] {
+        if (startedNs == 0)
+            startedNs = probe::NowNs();
+    });
+    const qint64 clickNs = probe::NowNs();
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    if (startedNs == 0 || !Form2->Timer1->isActive())
+        return 1;
+    probe::RunUntil([&] { return boxes.answered == 1 && Form5->isVisible(); }, 75000);
+    if (clock.ticks.size() != 61)
+        return 1;
+    probe::Emit("start_bound_ms", double(startedNs - clickNs) / 1e6);
+    double worst = 0;
+    for (std::size_t k = 1; k <= clock.ticks.size(); ++k) {
+        const double error = double(clock.ticks[k - 1] - startedNs - qint64(k) * 1000000000) / 1e6;
+        probe::Emit("tick" + std::to_string(k) + "_ms", error);
+        worst = std::max(worst, std::abs(error));
+    }
+    probe::Emit("worst_ms", worst);
+    probe::Emit("last_ms", double(clock.ticks.back() - startedNs) / 1e6 - 61000.0);
+    return 0;
+}
+
+int Jpeg(int repeats) {
+    for (const char* name : {"small", "big", "squares"}) {
+        QFile file(QStringLiteral(":/photos/%1.jpg").arg(QLatin1String(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray data = file.readAll();
+        const std::string p = std::string("jpeg_") + name;
+        qint64 start = probe::NowNs();
+        const QImage first = tk::DecodeJpeg(data);
+        probe::Emit(p + "_first_ms", double(probe::NowNs() - start) / 1e6);
+        if (first.isNull())
+            return 1;
+        std::vector<double> ours, qt;
+        for (int i = 0; i < repeats; ++i) {
+            start = probe::NowNs();
+            const QImage image = tk::DecodeJpeg(data);
+            ours.push_back(double(probe::NowNs() - start) / 1e6);
+            start = probe::NowNs();
+            const QImage reference = QImage::fromData(data, "JPG");
+            qt.push_back(double(probe::NowNs() - start) / 1e6);
+            if (image.isNull() || reference.isNull())
+                return 1;
+        }
+        probe::Emit(p + "_ms", probe::Percentile(ours, 50));
+        probe::Emit(p + "_qt_ms", probe::Percentile(qt, 50));
+        probe::Emit(p + "_bytes", double(data.size()));
+        probe::Emit(p + "_pixels", double(first.width()) * first.height());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const qint64 mainNs = probe::NowNs();
+    if (argc < 2)
+        return 2;
+    const std::string mode = argv[1];
+    const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
+    int fakeArgc = 1;
+    tk::Application app(fakeArgc, argv);
+    int status = 2;
+    if (mode == "startup") {
+        probe::Emit("main_ms", probe::SinceSpawnMs(mainNs));
+        status = Startup(app);
+    } else if (mode == "idle") {
+        status = Idle(arg);
+    } else if (mode == "latency") {
+        status = Latency(arg);
+    } else if (mode == "drills") {
+        status = RunDrills(arg);
+    } else if (mode == "countdown") {
+        status = Countdown();
+    } else if (mode == "jpeg") {
+        status = Jpeg(arg);
+    }
+    DestroyForms();
+    return status;
+}

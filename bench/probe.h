@@ -1,0 +1,252 @@
+#pragma once
+
+// What the in-process drivers measure with, the same for the program and for the floor: a
+// monotonic clock, the process's memory and processor figures, a watcher that sees when a window
+// has painted (first expose, or an update that repainted a given widget), a counter of timer
+// events, and the figures printed as "name value" lines for the benchmark runner.
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <xcb/xcb.h>
+
+namespace probe {
+
+inline qint64 NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The runner's clock reading just before it started this process.
+inline qint64 SpawnNs() {
+    const char* value = std::getenv("BENCH_T0_NS");
+    return value ? std::atoll(value) : 0;
+}
+
+inline double SinceSpawnMs(qint64 ns) {
+    return double(ns - SpawnNs()) / 1e6;
+}
+
+inline void Emit(const char* name, double value) {
+    std::printf("%s %.6f\n", name, value);
+    std::fflush(stdout);
+}
+
+inline void Emit(const std::string& name, double value) {
+    Emit(name.c_str(), value);
+}
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM, RssAnon, ...).
+inline long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
+// Processor time of all threads.
+inline qint64 CpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Context switches of all threads: every wake-up from a wait is a voluntary one.
+inline long ContextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// One round trip to the X server: everything sent before it has been drawn when it returns.
+inline void ServerRoundTrip() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Runs the event loop for a while, with one timer of its own that the counters leave out.
+inline void RunFor(int ms, QObject** ownTimer = nullptr) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (ownTimer)
+        *ownTimer = &timer;
+    timer.start(ms);
+    loop.exec();
+    if (ownTimer)
+        *ownTimer = nullptr;
+}
+
+// Runs the event loop until the predicate holds, woken by the events that can make it hold.
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(0);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Sees every event of the application. It takes over the one event that paints a watched window
+// (its first expose, or an update request), lets the window handle it, and notes the time after:
+// at that moment the window's new picture has been handed to the window system.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void Watch(QWidget* window) {
+        window_ = window;
+        painted_.clear();
+        firstExposeNs = 0;
+        lastSyncNs = 0;
+    }
+    // Forgets what has been painted so far; the next update that paints `widget` sets lastSyncNs.
+    void Arm(QWidget* widget) {
+        painted_.clear();
+        wanted_ = widget;
+        lastSyncNs = 0;
+    }
+    bool Painted(QWidget* widget) const { return painted_.contains(widget); }
+
+    qint64 firstExposeNs = 0;
+    qint64 lastSyncNs = 0;
+    std::function<void()> onFirstExpose;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!window_)
+            return false;
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            painted_.insert(static_cast<QWidget*>(watched));
+            return false;
+        }
+        const bool expose = event->type() == QEvent::Expose && firstExposeNs == 0 &&
+                            watched == window_->windowHandle() && window_->windowHandle()->isExposed();
+        const bool update = event->type() == QEvent::UpdateRequest && watched == window_;
+        if (!expose && !update)
+            return false;
+        static_cast<QObject*>(watched)->event(event);
+        const qint64 now = NowNs();
+        if (expose) {
+            firstExposeNs = now;
+            if (onFirstExpose)
+                onFirstExpose();
+        }
+        if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_))
+            lastSyncNs = now;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> wanted_;
+    QSet<QWidget*> painted_;
+};
+
+// Counts the timer events the application delivers, by receiver, while counting.
+class TimerCount final : public QObject {
+public:
+    TimerCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void Start(const QObject* ignored) {
+        ignored_ = ignored;
+        counts.clear();
+        events = 0;
+        counting_ = true;
+    }
+    void Stop() { counting_ = false; }
+
+    QHash<QString, int> counts; // "Class objectName" -> timer events
+    long events = 0;            // every event delivered, timers included
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!counting_ || watched == ignored_)
+            return false;
+        ++events;
+        if (event->type() == QEvent::Timer) {
+            QString name = QString::fromLatin1(watched->metaObject()->className());
+            if (!watched->objectName().isEmpty())
+                name += u' ' + watched->objectName();
+            if (const QObject* parent = watched->parent(); parent && !parent->objectName().isEmpty())
+                name += QStringLiteral(" in ") + parent->objectName();
+            ++counts[name];
+        }
+        return false;
+    }
+
+private:
+    const QObject* ignored_ = nullptr;
+    bool counting_ = false;
+};
+
+// Idle figures over a stretch of the event loop: processor time, context switches, timer events.
+inline void MeasureIdle(const char* prefix, int ms) {
+    TimerCount timers;
+    QObject* own = nullptr;
+    QTimer::singleShot(0, [&] { timers.Start(own); });
+    const qint64 cpu0 = CpuNs();
+    const long switches0 = ContextSwitches();
+    RunFor(ms, &own);
+    timers.Stop();
+    const std::string p = prefix;
+    Emit(p + "_cpu_ms", double(CpuNs() - cpu0) / 1e6);
+    Emit(p + "_switches", double(ContextSwitches() - switches0));
+    int total = 0;
+    for (auto it = timers.counts.cbegin(); it != timers.counts.cend(); ++it) {
+        total += it.value();
+        std::printf("# %s timer events of %s: %d\n", prefix, qPrintable(it.key()), it.value());
+    }
+    Emit(p + "_timer_events", total);
+    Emit(p + "_events", double(timers.events));
+}
+
+inline double Percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = std::size_t(std::max(1.0, double(values.size()) * p / 100.0 + 0.999999));
+    return values[std::min(rank, values.size()) - 1];
+}
+
+} // namespace probe
