@@ -73,16 +73,19 @@ QString Number(qreal v) {
 QByteArray SvgDocument(const std::vector<Shape>& shapes) {
     QStringList out;
     out << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">")
+        << QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">")
                .arg(Canvas);
     for (const Shape& shape : shapes) {
         if (const auto* b = std::get_if<Box>(&shape)) {
-            out << QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>")
+            out << QStringLiteral(
+                       "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>")
                        .arg(Number(b->rect.x()), Number(b->rect.y()), Number(b->rect.width()),
                             Number(b->rect.height()), Number(b->radius), Svg(b->fill));
         } else if (const auto* s = std::get_if<Stroke>(&shape)) {
-            out << QStringLiteral("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\" "
-                                  "stroke-linecap=\"round\"/>")
+            out << QStringLiteral(
+                       "  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\" "
+                       "stroke-linecap=\"round\"/>")
                        .arg(Number(s->from.x()), Number(s->from.y()), Number(s->to.x()), Number(s->to.y()),
                             Svg(s->color), Number(s->width));
         } else if (const auto* p = std::get_if<Polygon>(&shape)) {
@@ -140,8 +143,9 @@ int main(int argc, char** argv) {
               Write(out.filePath(QStringLiteral("scalable/%1.svg").arg(IconName)), SvgDocument(shapes));
     for (const int size : Sizes) {
         const QString folder = QStringLiteral("%1x%1").arg(size);
-        ok = ok && out.mkpath(folder) &&
-             Render(shapes, size).save(out.filePath(folder + u'/' + IconName + QStringLiteral(".png")), "PNG");
+        ok =
+            ok && out.mkpath(folder) &&
+            Render(shapes, size).save(out.filePath(folder + u'/' + IconName + QStringLiteral(".png")), "PNG");
     }
     if (!ok)
         std::fprintf(stderr, "make_icon: could not write the icons to %s\n", argv[1]);

@@ -2,6 +2,8 @@
 
 // A horizontal bar gauge: a one-pixel black frame around a bar filled from the left by the
 // progress in percent, with the percentage centred on it in the inverse of the colours beneath.
+// Screen readers see it as a progress bar whose value is the percentage; each change of the
+// value is announced to them.
 
 #include <QColor>
 #include <QWidget>

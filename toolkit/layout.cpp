@@ -137,6 +137,10 @@ void Build(Form& form, const Window& window) {
             parent = form.findChild<QWidget*>(c.parent);
         QWidget* widget = MakeWidget(c, parent ? parent : &form, window.color);
         widget->setObjectName(c.name);
+        if (!c.accessibleName.isEmpty())
+            widget->setAccessibleName(c.accessibleName);
+        if (!c.accessibleDescription.isEmpty())
+            widget->setAccessibleDescription(c.accessibleDescription);
         if (c.tabOrder >= 0 && widget->focusPolicy() != Qt::NoFocus)
             tabStops.emplace_back(c.tabOrder, widget);
         else

@@ -2,7 +2,8 @@
 
 // Layouts as data: each window declares one table of its controls (kind, place, size, text, font,
 // colours, tab order), and the builder makes the widgets from it when the window is created.
-// Every control gets its layout name as object name, so code and tests find it by that name.
+// Every control gets its layout name as object name, so code and tests find it by that name,
+// and the accessible name and description of its table row, for screen readers.
 
 #include <QColor>
 #include <QString>
@@ -52,6 +53,9 @@ struct Control {
     bool rightJustify = false; // a label's right edge stays at left + width
     bool symbolFont = false;   // the symbol font that draws "P" as a tick and "O" as a cross
     int interval = 0;          // timers, in milliseconds
+    // For screen readers; empty: what the control shows.
+    QString accessibleName;
+    QString accessibleDescription;
 };
 
 struct Window {

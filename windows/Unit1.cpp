@@ -78,7 +78,8 @@ tk::layout::Window Layout() {
                  .height = 65,
                  .text = "&Ende",
                  .font = Button,
-                 .tabOrder = 0},
+                 .tabOrder = 0,
+                 .accessibleDescription = "Beendet das Programm."},
                 {.name = "Button1",
                  .kind = Kind::Button,
                  .left = 24,
@@ -87,7 +88,10 @@ tk::layout::Window Layout() {
                  .height = 73,
                  .text = "Quadratzahlen",
                  .font = Button,
-                 .tabOrder = 1},
+                 .tabOrder = 1,
+                 .accessibleDescription =
+                     "Übe Quadratzahlen: eine Minute lang Aufgaben von 2 zum Quadrat bis 19 zum "
+                     "Quadrat."},
                 {.name = "Button2",
                  .kind = Kind::Button,
                  .left = 24,
@@ -96,7 +100,10 @@ tk::layout::Window Layout() {
                  .height = 73,
                  .text = "großer 1x1-Coach",
                  .font = Button,
-                 .tabOrder = 2},
+                 .tabOrder = 2,
+                 .accessibleName = "großer Einmaleins-Coach",
+                 .accessibleDescription =
+                     "Übe das große Einmaleins: eine Minute lang Aufgaben von 2 mal 12 bis 9 mal 50."},
                 {.name = "Button3",
                  .kind = Kind::Button,
                  .left = 24,
@@ -105,7 +112,10 @@ tk::layout::Window Layout() {
                  .height = 73,
                  .text = "kleiner 1x1-Coach",
                  .font = Button,
-                 .tabOrder = 3},
+                 .tabOrder = 3,
+                 .accessibleName = "kleiner Einmaleins-Coach",
+                 .accessibleDescription =
+                     "Übe das kleine Einmaleins: eine Minute lang Aufgaben von 2 mal 2 bis 9 mal 10."},
                 {.name = "Memo1",
                  .kind = Kind::Memo,
                  .left = 328,
@@ -115,7 +125,8 @@ tk::layout::Window Layout() {
                  .text = HelpLines().join(QLatin1Char('\n')),
                  .font = {"Verdana", 13},
                  .color = tk::colors::clWhite,
-                 .tabOrder = 4},
+                 .tabOrder = 4,
+                 .accessibleName = "Anleitung"},
                 {.name = "Button4",
                  .kind = Kind::Button,
                  .left = 24,
@@ -124,7 +135,8 @@ tk::layout::Window Layout() {
                  .height = 73,
                  .text = "Hilfe",
                  .font = Button,
-                 .tabOrder = 5},
+                 .tabOrder = 5,
+                 .accessibleDescription = "Zeigt die Anleitung."},
             }};
 }
 

@@ -20,6 +20,8 @@ const DrillWindowData& Data() {
         .label2Right = 108,
         .photoBox = QRect(24, 240, 537, 193),
         .photo = QStringLiteral(":/photos/small.jpg"),
+        .photoName =
+            QStringLiteral("Foto: eine Schultafel mit Einmaleins-Aufgaben, daneben Bücher und ein Apfel"),
     };
     return data;
 }

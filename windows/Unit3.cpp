@@ -20,6 +20,7 @@ const DrillWindowData& Data() {
         .label2Right = 108,
         .photoBox = QRect(24, 224, 393, 209),
         .photo = QStringLiteral(":/photos/big.jpg"),
+        .photoName = QStringLiteral("Foto: bunte Holzwürfel mit der Aufgabe 4 mal 25 gleich 100"),
     };
     return data;
 }

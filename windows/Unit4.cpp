@@ -20,6 +20,7 @@ const DrillWindowData& Data() {
         .label2Right = 183,
         .photoBox = QRect(24, 224, 393, 209),
         .photo = QStringLiteral(":/photos/squares.jpg"),
+        .photoName = QStringLiteral("Foto: Luftballons mit den Quadratzahlen von 1 bis 49"),
     };
     return data;
 }

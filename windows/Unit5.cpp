@@ -21,6 +21,15 @@ namespace {
 const Font Text{"Verdana", 21};
 const Font Bold{"Verdana", 21, true};
 
+// The grade as a screen reader should say it: "Note 2", "Note 2 bis 3", "keine Note".
+QString SpokenGrade(const QString& grade) {
+    if (grade == u'-')
+        return QStringLiteral("keine Note");
+    QString spoken = grade;
+    spoken.replace(u'/', QStringLiteral(" bis "));
+    return QStringLiteral("Note ") + spoken;
+}
+
 tk::layout::Window Layout() {
     return {
         .caption = QStringLiteral("Zelm-Tafelflink 1.0 - AUSWERTUNG"),
@@ -34,8 +43,20 @@ tk::layout::Window Layout() {
             {.name = "Label1", .left = 10, .top = 8, .text = "Dein Ergebnis:", .font = {"Verdana", 35, true}},
             {.name = "Label10", .left = 314, .top = 64, .font = {"Verdana", 120, true}},
             {.name = "Label11", .left = 312, .top = 200, .font = Text},
-            {.name = "Panel1", .kind = Kind::Panel, .left = 8, .top = 64, .width = 289, .height = 161},
-            {.name = "Label2", .parent = "Panel1", .left = 4, .top = 8, .text = "# Aufgaben:", .font = Text},
+            {.name = "Panel1",
+             .kind = Kind::Panel,
+             .left = 8,
+             .top = 64,
+             .width = 289,
+             .height = 161,
+             .accessibleName = "Ergebnis"},
+            {.name = "Label2",
+             .parent = "Panel1",
+             .left = 4,
+             .top = 8,
+             .text = "# Aufgaben:",
+             .font = Text,
+             .accessibleName = "Anzahl Aufgaben:"},
             {.name = "Label3", .parent = "Panel1", .left = 155, .top = 8, .font = Text},
             {.name = "Label4", .parent = "Panel1", .left = 61, .top = 40, .text = "richtig:", .font = Text},
             {.name = "Label5", .parent = "Panel1", .left = 155, .top = 40, .font = Text},
@@ -90,14 +111,22 @@ void TForm5::FormActivate() {
     Label5->SetCaption(QString::fromStdString(evaluation.RightText));
     Label7->SetCaption(QString::fromStdString(evaluation.WrongText));
     Label9->SetCaption(QString::fromStdString(evaluation.RateText));
+    const QString grade = QString::fromStdString(evaluation.GradeText);
+    // The focus lands on the back button: its description is what a screen reader reads out.
+    BitBtn1->setAccessibleDescription(
+        QStringLiteral("Dein Ergebnis: %1 Aufgaben, %2 richtig, %3 falsch, Quote %4, %5.")
+            .arg(Label3->Caption(), Label5->Caption(), Label7->Caption(), Label9->Caption(),
+                 SpokenGrade(grade)));
     if (evaluation.Tasks == 0) {
-        Label10->SetCaption(QString::fromStdString(evaluation.GradeText));
+        Label10->SetCaption(grade);
+        Label10->setAccessibleName(SpokenGrade(grade));
         return;
     }
-    ShowGrade(QString::fromStdString(evaluation.GradeText));
+    ShowGrade(grade);
 }
 
 void TForm5::ShowGrade(const QString& gradeText) {
     Label10->SetCaption(gradeText);
+    Label10->setAccessibleName(SpokenGrade(gradeText));
     Label11->SetCaption(QStringLiteral("(Deine Note)"));
 }

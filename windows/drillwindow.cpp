@@ -22,6 +22,16 @@ namespace {
 
 const Font Task{"Verdana", 27, true};
 
+const QString TypeHint = QStringLiteral("Tippe das Ergebnis ein und drücke die Eingabetaste.");
+
+// The task as a screen reader should say it: "7 mal 8", "7 zum Quadrat".
+QString SpokenTask(tafel::DrillModeId mode, const tafel::TaskTexts& task) {
+    const QString first = QString::fromStdString(task.First);
+    if (mode == tafel::DrillModeId::Squares)
+        return first + QStringLiteral(" zum Quadrat");
+    return first + QStringLiteral(" mal ") + QString::fromStdString(task.Second);
+}
+
 tk::layout::Window DrillLayout(const DrillWindowData& d) {
     const bool squares = d.mode == tafel::DrillModeId::Squares;
     const QColor maroon = tk::colors::clMaroon;
@@ -42,13 +52,16 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
                  .font = Task,
                  .rightJustify = true});
     if (!squares)
-        c.push_back({.name = "Label3", .left = 128, .top = 152, .text = ".", .font = Task});
+        c.push_back(
+            {.name = "Label3", .left = 128, .top = 152, .text = ".", .font = Task, .accessibleName = "mal"});
     c.push_back({.name = "Label4",
                  .left = squares ? 192 : 152,
                  .top = squares ? 136 : 160,
                  .text = squares ? "2" : "",
-                 .font = Task});
-    c.push_back({.name = "Label5", .left = 264, .top = 160, .text = "=", .font = Task});
+                 .font = Task,
+                 .accessibleName = squares ? "zum Quadrat" : ""});
+    c.push_back(
+        {.name = "Label5", .left = 264, .top = 160, .text = "=", .font = Task, .accessibleName = "gleich"});
     c.push_back({.name = "Edit1",
                  .kind = Kind::Edit,
                  .left = 304,
@@ -56,7 +69,9 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
                  .width = 121,
                  .height = 40,
                  .font = Task,
-                 .tabOrder = 0});
+                 .tabOrder = 0,
+                 .accessibleName = "Ergebnis",
+                 .accessibleDescription = TypeHint});
     c.push_back(
         {.name = "Label6", .left = 432, .top = 160, .font = {"Wingdings 2", 32, true}, .symbolFont = true});
     c.push_back({.name = "Label7",
@@ -65,22 +80,29 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
                  .text = "Countdown",
                  .font = {"Verdana", 27, true, true},
                  .fontColor = maroon});
-    c.push_back(
-        {.name = "Label8", .left = 304, .top = 48, .font = {"Verdana", 48, true, true}, .fontColor = maroon});
+    c.push_back({.name = "Label8",
+                 .left = 304,
+                 .top = 48,
+                 .font = {"Verdana", 48, true, true},
+                 .fontColor = maroon,
+                 .accessibleDescription = "Restzeit"});
     c.push_back({.name = "Gauge1",
                  .kind = Kind::Gauge,
                  .left = 96,
                  .top = 96,
                  .width = 177,
                  .height = 17,
-                 .color = d.gaugeBackColor});
+                 .color = d.gaugeBackColor,
+                 .accessibleName = "Countdown",
+                 .accessibleDescription = "Restzeit in Prozent"});
     c.push_back({.name = "Image1",
                  .kind = Kind::Picture,
                  .left = d.photoBox.x(),
                  .top = d.photoBox.y(),
                  .width = d.photoBox.width(),
                  .height = d.photoBox.height(),
-                 .text = d.photo});
+                 .text = d.photo,
+                 .accessibleName = d.photoName});
     c.push_back({.name = "BitBtn2",
                  .kind = Kind::OkButton,
                  .left = 0,
@@ -98,7 +120,8 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
                  .height = 65,
                  .text = "Zurück",
                  .font = Task,
-                 .tabOrder = 2});
+                 .tabOrder = 2,
+                 .accessibleDescription = "Beendet die Übung und zeigt die Auswertung."});
     c.push_back({.name = "Timer1", .kind = Kind::Timer, .interval = 1000});
     return w;
 }
@@ -151,7 +174,13 @@ void TDrillForm::SetTaskVisible(bool visible) {
             w->setVisible(visible);
 }
 
+void TDrillForm::Announce(const QString& text) {
+    // Qt sends the change on every setting, also of the same text, so a second "richtig" is heard.
+    Edit1->setAccessibleDescription(text);
+}
+
 void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
+    Edit1->setAccessibleName(SpokenTask(data_.mode, task));
     Edit1->clear();
     Label2->SetCaption(QString::fromStdString(task.First));
     if (Label3)
@@ -163,6 +192,7 @@ void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
 void TDrillForm::FormActivate() {
     const tafel::TaskTexts task = engine_.StartDrill();
     SyncTimer();
+    Edit1->setAccessibleDescription(TypeHint);
     Label8->show();
     Label7->show();
     SetTaskVisible(true);
@@ -180,6 +210,7 @@ void TDrillForm::BitBtn2Click() {
         QPalette palette = Edit1->palette();
         palette.setColor(QPalette::Base, tk::colors::clRed);
         Edit1->setPalette(palette);
+        Announce(QStringLiteral("Das Feld ist leer."));
         break;
     }
     case tafel::SubmitOutcome::RightAnswer:
@@ -190,7 +221,9 @@ void TDrillForm::BitBtn2Click() {
         Edit1->setPalette(palette);
         Label6->SetColor(right ? tk::colors::clBlue : tk::colors::clMaroon);
         Label6->SetCaption(right ? QStringLiteral("P") : QStringLiteral("O"));
+        Label6->setAccessibleName(right ? QStringLiteral("richtig") : QStringLiteral("falsch"));
         Label6->show();
+        Announce(Label6->accessibleName());
         ShowTask(report.NextTask);
         break;
     }

@@ -30,7 +30,8 @@ struct DrillWindowData {
     QString heading;
     int label2Right; // the right edge of the first operand
     QRect photoBox;
-    QString photo; // resource path of the JPEG photograph
+    QString photo;     // resource path of the JPEG photograph
+    QString photoName; // what the photograph shows, for screen readers
 };
 
 class TDrillForm : public tk::Form {
@@ -65,6 +66,8 @@ private:
     void BitBtn1Click();
 
     void ShowTask(const tafel::TaskTexts& task);
+    // Screen readers speak a new description of the focused answer field: the answer's result.
+    void Announce(const QString& text);
     void SetTaskVisible(bool visible);
     void SyncTimer();
 

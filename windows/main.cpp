@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    // Desktops group the five windows under the menu entry of this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tafelflink"));
     tk::Application app(argc, argv);
     CreateForms();
     Form1->ShowForm();

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The desktop files and the Debian package: validates the desktop entry and the AppStream
-# metainfo, builds the .deb with CPack, checks it with lintian, installs it, starts the installed
-# program for a moment on the offscreen platform and under Xvfb, and removes it again.
+# metainfo, runs the accessibility test where Qt's AT-SPI bridge is active (Xvfb and a session
+# bus with the accessibility bus), builds the .deb with CPack, checks it with lintian, installs
+# it, starts the installed program for a moment on the offscreen platform and under Xvfb, and
+# removes it again.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 . scripts/common.sh
 
-ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg-dev fakeroot file xvfb xauth x11-utils
+ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg-dev fakeroot file xvfb xauth x11-utils \
+    dbus-daemon dbus-bin at-spi2-core
 
 build=${TAFEL_BUILD_DIR:-build/test}
 app_id=org.example.tafelflink
 status=0
+stage=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$stage" "$work"' EXIT
 fail() {
     echo "FAILED: $*" >&2
     status=1
@@ -26,10 +32,18 @@ say "Building the program and the packaging files ($build)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
 cmake --build "$build" -j 2
 
+# The offscreen platform has no accessibility bridge, so there the test checks the texts only;
+# here the events that a screen reader gets are checked as well.
+say "Running the accessibility test under Xvfb with the AT-SPI bus"
+atspi=ok
+dbus-run-session -- xvfb-run -a sh -c '
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 LANG=C.UTF-8 "$0" -silent
+' "$build/tests/windows/tst_accessibility" >"$work/atspi.log" 2>&1 || atspi=failed
+grep -v -e '^dbus-daemon\[' -e 'SpiRegistry' -e 'XDG_RUNTIME_DIR' "$work/atspi.log" || true
+[ "$atspi" = ok ] || fail "accessibility test under AT-SPI"
+
 say "Installing into a staging folder and validating the installed tree"
-stage=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$stage" "$work"' EXIT
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 for file in usr/bin/tafelflink "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
