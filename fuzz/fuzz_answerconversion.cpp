@@ -94,8 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tafel::ConversionError& error) {
         if (error.Text() != input)
             Disagree(input, "error text");
-        if (error.Message() != "'" + std::string(input) + "' is not a valid integer value")
+        const std::string message = "'" + std::string(input) + "' is not a valid integer value";
+        if (error.Message() != message)
             Disagree(input, "error message");
+        // what() is a C string: the same message with each NUL shown as U+2400.
+        std::string shown;
+        for (char c : message)
+            shown += c == '\0' ? std::string("\xE2\x90\x80") : std::string(1, c);
+        if (shown != error.what())
+            Disagree(input, "what()");
     }
     if (actual != expected)
         Disagree(input,

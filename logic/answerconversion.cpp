@@ -5,7 +5,15 @@
 namespace tafel {
 
 ConversionError::ConversionError(std::string_view text)
-    : text_(text), message_("'" + text_ + "' is not a valid integer value") {}
+    : text_(text), message_("'" + text_ + "' is not a valid integer value") {
+    shown_.reserve(message_.size());
+    for (char c : message_) {
+        if (c == '\0')
+            shown_ += "\xE2\x90\x80";
+        else
+            shown_ += c;
+    }
+}
 
 namespace {
 

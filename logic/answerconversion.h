@@ -11,7 +11,9 @@ namespace tafel {
 class ConversionError : public std::exception {
 public:
     explicit ConversionError(std::string_view text);
-    const char* what() const noexcept override { return message_.c_str(); }
+    // The message as a C string, which cannot hold a NUL character: each one shows as the
+    // symbol for it, U+2400, instead of ending the message early.
+    const char* what() const noexcept override { return shown_.c_str(); }
     // The whole message, also when the typed text holds a NUL character.
     const std::string& Message() const { return message_; }
     const std::string& Text() const { return text_; }
@@ -19,6 +21,7 @@ public:
 private:
     std::string text_;
     std::string message_;
+    std::string shown_;
 };
 
 // Leading spaces, then either an optional sign and decimal digits in the 32-bit range, or a

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tk {
 
 namespace {
@@ -19,6 +21,24 @@ namespace {
 constexpr qsizetype MaxShownLength = 1200;
 // A run of characters without a break opportunity gets one this often, so it wraps.
 constexpr qsizetype MaxUnbrokenRun = 40;
+// Room left on the screen for the window frame's title bar and borders, which are not known
+// before the box is shown.
+constexpr int FrameAllowance = 64;
+// No cut leaves less than this of a text.
+constexpr qsizetype MinKeptLength = 40;
+
+// Keeps about the first and the last keep / 2 characters, never splitting a surrogate pair.
+QString CutMiddle(const QString& text, qsizetype keep) {
+    if (text.size() <= keep)
+        return text;
+    qsizetype head = keep / 2;
+    qsizetype tail = keep - head;
+    if (head > 0 && text.at(head - 1).isHighSurrogate())
+        --head;
+    if (tail > 0 && text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.left(head) + QStringLiteral(" … ") + text.right(tail);
+}
 
 QString Breakable(const QString& text) {
     QString out;
@@ -61,7 +81,8 @@ MessageBox::MessageBox(Icon icon, const QString& text) {
     textLabel_->setObjectName("Text");
     textLabel_->setTextFormat(Qt::PlainText);
     textLabel_->setWordWrap(true);
-    textLabel_->setText(Breakable(text));
+    text_ = text;
+    textLabel_->setText(Breakable(text_));
     textLabel_->setMaximumWidth(screen.width() / 2);
     textLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(textLabel_, 1);
@@ -84,12 +105,20 @@ MessageBox::MessageBox(Icon icon, const QString& text) {
     column->addLayout(buttons);
 
     adjustSize();
+    // Many line breaks make a box taller than the screen even within the length limit: cut more
+    // out of the text's middle until the box fits.
+    for (qsizetype keep = text.size(); height() > screen.height() - FrameAllowance && keep > MinKeptLength;) {
+        keep = std::max(MinKeptLength, keep * 2 / 3);
+        text_ = CutMiddle(text, keep);
+        textLabel_->setText(Breakable(text_));
+        adjustSize();
+    }
     move(screen.center() - rect().center());
     okButton_->setFocus();
 }
 
 QString MessageBox::Text() const {
-    return textLabel_->text().remove(QChar(0x200B));
+    return text_;
 }
 
 void ShowMessage(const QString& text) {
@@ -103,16 +132,7 @@ QString ErrorBoxText(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && text.back().unicode() > '.')
         text += QLatin1Char('.');
-    if (text.size() > MaxShownLength) {
-        qsizetype head = MaxShownLength / 2;
-        qsizetype tail = MaxShownLength / 2;
-        if (text.at(head - 1).isHighSurrogate())
-            --head;
-        if (text.at(text.size() - tail).isLowSurrogate())
-            --tail;
-        text = text.left(head) + QStringLiteral(" … ") + text.right(tail);
-    }
-    return text;
+    return CutMiddle(text, MaxShownLength);
 }
 
 void ShowErrorBox(const QString& message) {

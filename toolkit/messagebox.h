@@ -17,10 +17,12 @@ public:
     enum class Icon { None, Stop };
     MessageBox(Icon icon, const QString& text);
 
+    // The text shown: the one given, or its beginning and end when it would not fit the screen.
     QString Text() const;
     QPushButton* OkButton() const { return okButton_; }
 
 private:
+    QString text_;
     QLabel* textLabel_ = nullptr;
     QPushButton* okButton_ = nullptr;
 };
