@@ -1,5 +1,7 @@
 #include "label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPalette>
@@ -8,7 +10,42 @@
 
 namespace tk {
 
+namespace {
+
+// Qt's own interface for labels, but for the role of a notification label, which screen readers
+// read out when it is shown.
+class LabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override {
+        return label()->Notification() ? QAccessible::Notification : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    Label* label() const { return static_cast<Label*>(widget()); }
+};
+
+QAccessibleInterface* LabelAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(Label::staticMetaObject.className()) && object && object->isWidgetType())
+        return new LabelAccessible(static_cast<Label*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 Label::Label(QWidget* parent) : QLabel(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(LabelAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setMargin(0);
@@ -52,6 +89,12 @@ void Label::SetSymbolFont(bool on) {
     symbolFont_ = on;
     setText(ShownText());
     Fit();
+}
+
+void Label::Announce() {
+    // Showing is what screen readers watch for in a notification; the label may be visible already.
+    QAccessibleEvent event(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize Label::sizeHint() const {

@@ -40,6 +40,11 @@ public:
     void SetSymbolFont(bool on);
     bool SymbolFont() const { return symbolFont_; }
 
+    // For screen readers: a notification label is read out by Announce(), wherever the focus is.
+    void SetNotification(bool on) { notification_ = on; }
+    bool Notification() const { return notification_; }
+    void Announce();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -55,6 +60,7 @@ private:
     QString caption_;
     Alignment alignment_ = Alignment::Left;
     bool symbolFont_ = false;
+    bool notification_ = false;
 };
 
 } // namespace tk

@@ -146,6 +146,7 @@ TDrillForm::TDrillForm(const DrillWindowData& data)
     BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
     Timer1 = findChild<QTimer*>("Timer1");
 
+    Label6->SetNotification(true);
     SetDefaultButton(BitBtn2);
     connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
     connect(Timer1, &QTimer::timeout, this, tk::Guarded([this] { Timer1Timer(); }));
@@ -225,6 +226,9 @@ void TDrillForm::BitBtn2Click() {
         Label6->show();
         Announce(Label6->accessibleName());
         ShowTask(report.NextTask);
+        // Screen readers that miss the field's changes still hear the result and the next task.
+        Label6->setAccessibleDescription(QStringLiteral("Nächste Aufgabe: ") + Edit1->accessibleName());
+        Label6->Announce();
         break;
     }
     }

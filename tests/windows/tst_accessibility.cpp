@@ -301,6 +301,8 @@ private slots:
             const QString result = answer == u'r' ? "richtig" : "falsch";
             // The tick or cross is named, and the result comes before the next task.
             QCOMPARE(NameOf(Form2->Label6), result);
+            QCOMPARE(Accessible(Form2->Label6)->role(), QAccessible::Notification);
+            QCOMPARE(DescriptionOf(Form2->Label6), "Nächste Aufgabe: " + NameOf(Form2->Edit1));
             QCOMPARE(DescriptionOf(Form2->Edit1), result);
             if (!QAccessible::isActive())
                 continue;
@@ -308,6 +310,8 @@ private slots:
             const qsizetype nextTask = IndexOf(Form2->Edit1, QAccessible::NameChanged, before);
             QVERIFY(announced >= 0);
             QVERIFY(nextTask > announced);
+            // The result symbol is shown anew to screen readers after each answer, after the task.
+            QVERIFY(IndexOf(Form2->Label6, QAccessible::ObjectShow, nextTask) > nextTask);
         }
         SKIP_UNLESS_LISTENING();
         QCOMPARE(Said(Form2->Edit1, QAccessible::DescriptionChanged), heard);
