@@ -65,26 +65,20 @@ int Idle(int ms) {
 int Latency(int answers) {
     probe::PaintWatch watch;
     auto window = ShowAndWait(watch);
-    std::vector<double> handed, drawn;
+    probe::AnswerTimes times;
     for (int i = 0; i < answers; ++i) {
         ProcessPending();
         watch.Arm(window->label);
-        const qint64 start = probe::NowNs();
+        const probe::AnswerTimes::Start start;
         QTest::keyClick(window->button, Qt::Key_Space);
-        if (!probe::RunUntil([&] { return watch.lastSyncNs != 0; }, 5000))
+        if (!watch.WaitForSync(5000))
             return 1;
+        times.Handed(start, watch.lastSyncNs);
         probe::ServerRoundTrip();
         const qint64 server = probe::NowNs();
-        handed.push_back(double(watch.lastSyncNs - start) / 1e6);
-        drawn.push_back(double(server - start) / 1e6);
+        times.Drawn(start, server);
     }
-    probe::Emit("answers", double(handed.size()));
-    probe::Emit("first_ms", handed.front());
-    probe::Emit("median_ms", probe::Percentile(handed, 50));
-    probe::Emit("p99_ms", probe::Percentile(handed, 99));
-    probe::Emit("max_ms", probe::Percentile(handed, 100));
-    probe::Emit("server_median_ms", probe::Percentile(drawn, 50));
-    probe::Emit("server_p99_ms", probe::Percentile(drawn, 99));
+    times.EmitAll();
     return 0;
 }
 

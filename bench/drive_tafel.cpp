@@ -1,6 +1,6 @@
 // Drives the program's real windows for the benchmarks and prints what it measured, one
 // "name value" line each; bench_run starts it on Xvfb beside the floor's driver.
-//   bench_tafel startup | idle MS | latency ANSWERS | drills COUNT | countdown | jpeg REPEATS
+//   bench_tafel startup | forms | idle MS | latency ANSWERS | drills COUNT | countdown | jpeg REPEATS
 // It starts the way main.cpp does: the application, the five windows, the main menu shown.
 #include "probe.h"
 #include "windowtest.h"
@@ -101,6 +101,33 @@ int Startup(tk::Application& app) {
     return 0;
 }
 
+// Where the creation of the windows goes: CreateForms()'s order, each window timed.
+int Forms() {
+    qint64 start = probe::NowNs();
+    const auto lap = [&start](const char* name) {
+        const qint64 now = probe::NowNs();
+        probe::Emit(name, double(now - start) / 1e6);
+        start = now;
+    };
+    Form1 = new TForm1;
+    lap("form1_ms");
+    Form2 = new TForm2;
+    lap("form2_ms");
+    Form3 = new TForm3;
+    lap("form3_ms");
+    Form4 = new TForm4;
+    lap("form4_ms");
+    Form5 = new TForm5;
+    lap("form5_ms");
+    probe::PaintWatch watch;
+    watch.Watch(Form1);
+    Form1->ShowForm();
+    lap("show_ms");
+    probe::RunUntil([&] { return watch.firstExposeNs != 0; }, 10000);
+    lap("paint_ms");
+    return 0;
+}
+
 int Idle(int ms) {
     probe::PaintWatch watch;
     StartLikeMain(watch);
@@ -122,7 +149,7 @@ int Idle(int ms) {
 int Latency(int answers) {
     probe::PaintWatch watch;
     StartLikeMain(watch);
-    std::vector<double> handed, drawn;
+    probe::AnswerTimes times;
     const std::vector<Drill> drills = AllDrills();
     TDrillForm* form = nullptr;
     for (int i = 0; i < answers; ++i) {
@@ -143,24 +170,18 @@ int Latency(int answers) {
         TypeText(form->Edit1, QString::number(i % 2 == 0 ? expected : expected + 1));
         ProcessPending();
         watch.Arm(form->Label6);
-        const qint64 start = probe::NowNs();
+        const probe::AnswerTimes::Start start;
         QTest::keyClick(form->Edit1, Qt::Key_Return);
-        if (!probe::RunUntil([&] { return watch.lastSyncNs != 0; }, 5000))
+        if (!watch.WaitForSync(5000))
             return 1;
+        times.Handed(start, watch.lastSyncNs);
         probe::ServerRoundTrip();
         const qint64 server = probe::NowNs();
         if (!watch.Painted(form->Edit1))
             return 1;
-        handed.push_back(double(watch.lastSyncNs - start) / 1e6);
-        drawn.push_back(double(server - start) / 1e6);
+        times.Drawn(start, server);
     }
-    probe::Emit("answers", double(handed.size()));
-    probe::Emit("first_ms", handed.front());
-    probe::Emit("median_ms", probe::Percentile(handed, 50));
-    probe::Emit("p99_ms", probe::Percentile(handed, 99));
-    probe::Emit("max_ms", probe::Percentile(handed, 100));
-    probe::Emit("server_median_ms", probe::Percentile(drawn, 50));
-    probe::Emit("server_p99_ms", probe::Percentile(drawn, 99));
+    times.EmitAll();
     return 0;
 }
 
@@ -292,6 +313,8 @@ int main(int argc, char** argv) {
     if (mode == "startup") {
         probe::Emit("main_ms", probe::SinceSpawnMs(mainNs));
         status = Startup(app);
+    } else if (mode == "forms") {
+        status = Forms();
     } else if (mode == "idle") {
         status = Idle(arg);
     } else if (mode == "latency") {

@@ -83,6 +83,52 @@ inline long ContextSwitches() {
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
+// Processor time of the calling thread, and the times it was taken off the processor.
+inline qint64 ThreadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct ThreadSwitches {
+    long waits = 0;       // the thread slept, waiting for something (the X server)
+    long preemptions = 0; // another process took the processor
+};
+
+inline ThreadSwitches ThreadSwitchCounts() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// The figures of many answers: wall time to the paint handed over and after the server's round
+// trip, the thread's own processor time, and whether it slept or was preempted before the paint.
+struct AnswerTimes {
+    std::vector<double> handed, drawn, cpu;
+    long waited = 0;
+    long preempted = 0;
+
+    struct Start {
+        qint64 wall = NowNs();
+        qint64 cpu = ThreadCpuNs();
+        ThreadSwitches switches = ThreadSwitchCounts();
+    };
+
+    // Call right after the paint was handed over, before the round trip.
+    void Handed(const Start& start, qint64 handedNs) {
+        handed.push_back(double(handedNs - start.wall) / 1e6);
+        cpu.push_back(double(ThreadCpuNs() - start.cpu) / 1e6);
+        const ThreadSwitches now = ThreadSwitchCounts();
+        const bool waits = now.waits != start.switches.waits;
+        const bool preemptions = now.preemptions != start.switches.preemptions;
+        waited += waits;
+        preempted += preemptions;
+    }
+    void Drawn(const Start& start, qint64 drawnNs) { drawn.push_back(double(drawnNs - start.wall) / 1e6); }
+
+    void EmitAll() const;
+};
+
 // One round trip to the X server: everything sent before it has been drawn when it returns.
 inline void ServerRoundTrip() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -147,6 +193,21 @@ public:
     }
     bool Painted(QWidget* widget) const { return painted_.contains(widget); }
 
+    // Runs the event loop until the armed widget has been painted; the loop sleeps meanwhile.
+    bool WaitForSync(int timeoutMs) {
+        if (lastSyncNs != 0)
+            return true;
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(timeoutMs);
+        waiting_ = &loop;
+        loop.exec();
+        waiting_ = nullptr;
+        return lastSyncNs != 0;
+    }
+
     qint64 firstExposeNs = 0;
     qint64 lastSyncNs = 0;
     std::function<void()> onFirstExpose;
@@ -171,8 +232,11 @@ protected:
             if (onFirstExpose)
                 onFirstExpose();
         }
-        if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_))
+        if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_)) {
             lastSyncNs = now;
+            if (waiting_)
+                waiting_->quit();
+        }
         return true;
     }
 
@@ -180,6 +244,7 @@ private:
     QPointer<QWidget> window_;
     QPointer<QWidget> wanted_;
     QSet<QWidget*> painted_;
+    QEventLoop* waiting_ = nullptr;
 };
 
 // Counts the timer events the application delivers, by receiver, while counting.
@@ -247,6 +312,20 @@ inline double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const auto rank = std::size_t(std::max(1.0, double(values.size()) * p / 100.0 + 0.999999));
     return values[std::min(rank, values.size()) - 1];
+}
+
+inline void AnswerTimes::EmitAll() const {
+    Emit("answers", double(handed.size()));
+    Emit("first_ms", handed.front());
+    Emit("median_ms", Percentile(handed, 50));
+    Emit("p99_ms", Percentile(handed, 99));
+    Emit("max_ms", Percentile(handed, 100));
+    Emit("server_median_ms", Percentile(drawn, 50));
+    Emit("server_p99_ms", Percentile(drawn, 99));
+    Emit("cpu_median_ms", Percentile(cpu, 50));
+    Emit("cpu_p99_ms", Percentile(cpu, 99));
+    Emit("waited", double(waited));
+    Emit("preempted", double(preempted));
 }
 
 } // namespace probe

@@ -61,7 +61,10 @@ void Watch::Reset() {
             xcb_damage_destroy(c_, client.damage);
     }
     clients_.clear();
-    xcb_flush(c_);
+    // Events of windows made while nobody read them (by the drivers) belong to no later start.
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
+        std::free(event);
 }
 
 Client* Watch::Find(xcb_window_t window) {

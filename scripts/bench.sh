@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds Tafelflink in Release and runs every benchmark beside the floor (a bare Qt Widgets
+# program) on Xvfb with the window manager openbox, then writes docs/performance.md. The full
+# run takes about 20 minutes: seven runs of each figure, and four real 61-second countdowns.
+#   scripts/bench.sh            the full run, written to docs/performance.md
+#   scripts/bench.sh --quick    one short run without the countdowns, written to the build folder
+#   scripts/bench.sh --profile  start-up under callgrind, program and floor, the costliest functions
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+. scripts/common.sh
+
+mode=full
+case "${1:-}" in
+--quick) mode=quick ;;
+--profile) mode=profile ;;
+"") ;;
+*)
+    echo "usage: scripts/bench.sh [--quick | --profile]" >&2
+    exit 2
+    ;;
+esac
+
+packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils libxcb1-dev libxcb-damage0-dev
+    libxcb-xtest0-dev strace)
+[ "$mode" = profile ] && packages+=(valgrind)
+ensure_packages "${packages[@]}"
+
+build=${BENCH_BUILD_DIR:-build/bench}
+say "Configuring and building in Release ($build)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor bench_tafel bench_floor bench_run
+
+# A display and a window manager of our own, ended on the way out.
+scratch=$(mktemp -d)
+xvfb_pid=""
+openbox_pid=""
+cleanup() {
+    [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+say "Starting Xvfb and openbox"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+[ -s "$scratch/display" ] || {
+    echo "Xvfb did not start:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+}
+export DISPLAY=":$(head -1 "$scratch/display")"
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+    echo "openbox did not start:" >&2
+    cat "$scratch/openbox.log" >&2
+    exit 1
+}
+
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+case "$mode" in
+full)
+    say "Running the benchmarks on $DISPLAY (about 20 minutes)"
+    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
+        --notes bench/findings.md --out docs/performance.md
+    say "Wrote docs/performance.md"
+    ;;
+quick)
+    say "Running one short round of the benchmarks on $DISPLAY"
+    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
+        --runs 1 --idle-ms 2000 --answers 200 --drills 20 --no-countdown --out "$build/performance-quick.md"
+    say "Wrote $build/performance-quick.md"
+    ;;
+profile)
+    for who in tafel floor; do
+        say "Start-up of the $who under callgrind (the costliest functions, inclusive)"
+        QT_QPA_PLATFORM=xcb valgrind --tool=callgrind --callgrind-out-file="$scratch/$who.out" \
+            "$build/bench/bench_$who" startup >/dev/null 2>"$scratch/$who.log" || cat "$scratch/$who.log" >&2
+        callgrind_annotate --inclusive=yes "$scratch/$who.out" 2>/dev/null | sed -n '1,60p'
+    done
+    ;;
+esac
