@@ -21,6 +21,10 @@ class TestSoak : public QObject {
 
     BoxWatcher* boxes = nullptr;
     QRandomGenerator random;
+    // What the run did, for its closing line.
+    int answers = 0;
+    int ticks = 0;
+    int early = 0;
 
     struct Drill {
         QPushButton* button;
@@ -113,6 +117,7 @@ class TestSoak : public QObject {
             break;
         }
 
+        ++answers;
         const auto boxesBefore = boxes->seen.size();
         const int factor1 = form->Engine().Factor1();
         const int base = form->Engine().Base();
@@ -206,12 +211,14 @@ class TestSoak : public QObject {
                 QCOMPARE(form->Engine().SecondsLeft(), tafel::DrillEngine::DrillSeconds);
             }
             if (tick == lastTick) {
+                ++early;
                 QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
                 break;
             }
             const auto boxesBefore = boxes->seen.size();
             QVERIFY(Tick(form));
             ++model.ticks;
+            ++ticks;
             if (model.ticks == tafel::DrillEngine::DrillSeconds) {
                 QCOMPARE(boxes->seen.size(), boxesBefore + 1);
                 QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
@@ -234,7 +241,10 @@ class TestSoak : public QObject {
 private slots:
     void initTestCase() {
         SlowDownTimers();
-        const quint32 seed = QRandomGenerator::global()->generate();
+        // TAFEL_SOAK_SEED=N repeats a run.
+        bool given = false;
+        const quint32 chosen = qEnvironmentVariable("TAFEL_SOAK_SEED").toUInt(&given);
+        const quint32 seed = given ? chosen : QRandomGenerator::global()->generate();
         qInfo("random seed %u", seed);
         random.seed(seed);
         boxes = new BoxWatcher;
@@ -254,6 +264,8 @@ private slots:
         }
         QVERIFY(Form1->isVisible());
         QVERIFY(!tk::Application::Exiting());
+        qInfo("1000 drills (%d ended early), %d answers, %d ticks, %lld message boxes", early, answers, ticks,
+              qlonglong(boxes->seen.size()));
     }
 };
 
