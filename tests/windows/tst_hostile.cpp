@@ -11,6 +11,9 @@
 #include <QMetaEnum>
 #include <QScreen>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace windowtest;
 
 // What a child may type, paste or press that no trainer expects: nothing of it may crash, hang or
@@ -203,6 +206,39 @@ private slots:
         QVERIFY(plain);
         QCOMPARE(Results().RightCount + Results().WrongCount, 0);
         QCOMPARE(Form2->Edit1->text(), pasted);
+    }
+
+    // The boxes are windows too: every key but the ones that answer them leaves them open, and
+    // the drill counts nothing meanwhile.
+    void everyKeyInTheBoxes() {
+        const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
+        const Qt::Key answering[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
+                                     Qt::Key_Select};
+        int pressed = 0;
+        boxes->whileOpen = [&](tk::MessageBox* box) {
+            for (int k = 0; k < keys.keyCount(); ++k) {
+                const auto key = static_cast<Qt::Key>(keys.value(k));
+                if (std::find(std::begin(answering), std::end(answering), key) != std::end(answering))
+                    continue;
+                for (Qt::KeyboardModifiers modifiers :
+                     {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+                    PressKey(box->OkButton(), key, modifiers);
+                    ++pressed;
+                    QVERIFY2(box->isVisible(), keys.key(k));
+                }
+            }
+        };
+        StartSmallTable();
+        const auto before = boxes->seen.size();
+        TypeText(Form2->Edit1, QStringLiteral("x"));
+        QTest::keyClick(Form2->Edit1, Qt::Key_Return);
+        QVERIFY(Tick(Form2, tafel::DrillEngine::DrillSeconds)); // to "Time over!"
+        QCOMPARE(boxes->seen.size(), before + 2);
+        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
+        QVERIFY(!tk::Application::Exiting());
+        QCOMPARE(Results().RightCount + Results().WrongCount, 0);
+        QVERIFY(Form5->isVisible());
+        qInfo("%d key presses in the boxes", pressed);
     }
 
     // Every key Qt knows, alone and with Shift, Ctrl and Alt, pressed on every control of every
