@@ -113,7 +113,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
-    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    void cleanupTestCase() {
+        QAccessible::installUpdateHandler(nullptr);
+        delete boxes;
+    }
 
     void init() { Log().clear(); }
 

@@ -82,6 +82,8 @@ private slots:
         QCOMPARE(Form1->devicePixelRatioF(), Scale);
     }
 
+    void cleanupTestCase() { delete boxes; }
+
     void cleanup() {
         for (TDrillForm* form : {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3),
                                  static_cast<TDrillForm*>(Form4)}) {
