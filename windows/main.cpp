@@ -2,6 +2,8 @@
 #include "program.h"
 #include "Unit1.h"
 
+#include <QIcon>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     // Desktops group the five windows under the menu entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tafelflink"));
     tk::Application app(argc, argv);
+    QIcon icon(QStringLiteral(":/icon/tafelflink.png"));
+    icon.addFile(QStringLiteral(":/icon/tafelflink-64.png"));
+    QApplication::setWindowIcon(icon);
     CreateForms();
     Form1->ShowForm();
     const int status = app.exec();

@@ -34,6 +34,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
+    void cleanup() { delete boxes; }
+
     void closeByEnde() {
         QTimer::singleShot(0, [] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); });
         QCOMPARE(RunLoop(), 0);

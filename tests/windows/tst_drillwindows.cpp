@@ -39,6 +39,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
+    void cleanupTestCase() { delete boxes; }
+
     void cleanup() {
         boxes->whileOpen = nullptr;
         for (const Drill& d : Drills()) {

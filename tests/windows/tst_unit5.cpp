@@ -36,6 +36,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
+    void cleanupTestCase() { delete boxes; }
+
     void createdWithZeros() {
         QCOMPARE(Panel(), QStringList({"0", "0", "0", "0"}));
         QCOMPARE(Form5->Label10->Caption(), QString());
