@@ -14,8 +14,11 @@ DrillEvaluation EvaluateDrill(std::int32_t drillMode, std::int32_t rightCount, s
     DrillEvaluation evaluation;
     evaluation.Tasks = std::int64_t{rightCount} + wrongCount;
     if (evaluation.Tasks == 0) {
-        evaluation.TasksText = evaluation.RightText = evaluation.WrongText = evaluation.RateText = "0";
-        evaluation.GradeText = "-";
+        // Built char by char: GCC 12 at -O3 warns falsely (-Wrestrict) on assigning short literals.
+        for (std::string* text :
+             {&evaluation.TasksText, &evaluation.RightText, &evaluation.WrongText, &evaluation.RateText})
+            text->assign(1, '0');
+        evaluation.GradeText.assign(1, '-');
         return evaluation;
     }
     evaluation.TasksText = DecimalText(evaluation.Tasks);
@@ -92,7 +95,7 @@ std::string FormatRate(std::int64_t rightCount, std::int64_t tasks, std::string_
             if (i >= 0) {
                 ++digits[i];
             } else {
-                digits = "1";
+                digits.assign(1, '1');
                 ++exponent;
             }
         }
@@ -104,7 +107,7 @@ std::string FormatRate(std::int64_t rightCount, std::int64_t tasks, std::string_
     std::string out;
     int next = 0;
     if (exponent <= 0) {
-        out = "0";
+        out.push_back('0');
     } else {
         for (; next < exponent; ++next)
             out += digitAt(next);
