@@ -105,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Disagree(input, "what()");
     }
     if (actual != expected)
-        Disagree(input,
-                 actual ? "accepted a text the reference refuses" : "refused a text the reference accepts");
+        Disagree(input, actual && expected ? "another value"
+                        : actual           ? "accepted a text the reference refuses"
+                                           : "refused a text the reference accepts");
     // Every accepted value comes back unchanged through its own decimal text.
     if (actual && tafel::ConvertAnswer(tafel::DecimalText(*actual)) != *actual)
         Disagree(input, "decimal text round trip");
