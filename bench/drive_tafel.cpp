@@ -1,6 +1,7 @@
 // Drives the program's real windows for the benchmarks and prints what it measured, one
 // "name value" line each; bench_run starts it on Xvfb beside the floor's driver.
-//   bench_tafel startup | forms | idle MS | latency ANSWERS | drills COUNT | countdown | jpeg REPEATS
+//   bench_tafel startup | forms | idle MS | latency ANSWERS | drills COUNT [ANSWERS] | countdown | jpeg
+//   REPEATS
 // It starts the way main.cpp does: the application, the five windows, the main menu shown.
 #include "probe.h"
 #include "windowtest.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,9 +190,12 @@ int Latency(int answers) {
 void EmitMemory(const std::string& prefix) {
     for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
         probe::Emit(prefix + "_" + field + "_kb", double(probe::StatusKb(field)));
+    // The heap in use tells live objects from pages the allocator keeps.
+    probe::Emit(prefix + "_heap_kb", double(mallinfo2().uordblks) / 1024);
+    probe::Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
 
-int RunDrills(int count) {
+int RunDrills(int count, int answers) {
     probe::PaintWatch watch;
     StartLikeMain(watch);
     probe::RunFor(1000);
@@ -202,7 +207,7 @@ int RunDrills(int count) {
     for (int n = 1; n <= count; ++n) {
         const Drill& d = drills[std::size_t(n - 1) % drills.size()];
         ClickInto(d.button);
-        for (int answer = 0; answer < 10; ++answer) {
+        for (int answer = 0; answer < answers; ++answer) {
             const int expected = d.form->Engine().ExpectedAnswer();
             Type(d.form, QString::number(answer % 3 == 2 ? expected + 1 : expected));
         }
@@ -213,6 +218,11 @@ int RunDrills(int count) {
         if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end() || n == count)
             EmitMemory("drill" + std::to_string(n));
     }
+    // What the allocator keeps of freed memory, given back: the rest is in use.
+    const struct mallinfo2 heap = mallinfo2();
+    probe::Emit("end_arena_kb", double(heap.arena + heap.hblkhd) / 1024);
+    malloc_trim(0);
+    EmitMemory("trimmed");
     probe::Emit("drills", count);
     probe::Emit("boxes_answered", boxes.answered);
     return boxes.answered == count ? 0 : 1;
@@ -320,7 +330,7 @@ int main(int argc, char** argv) {
     } else if (mode == "latency") {
         status = Latency(arg);
     } else if (mode == "drills") {
-        status = RunDrills(arg);
+        status = RunDrills(arg, argc > 3 ? std::atoi(argv[3]) : 10);
     } else if (mode == "countdown") {
         status = Countdown();
     } else if (mode == "jpeg") {

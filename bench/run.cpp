@@ -472,8 +472,8 @@ int main(int argc, char** argv) {
         const auto latency = pair([&](bool program) {
             return Drive(o, program ? "bench_tafel" : "bench_floor", {"latency", answers});
         });
-        for (const char* key :
-             {"first_ms", "median_ms", "p99_ms", "max_ms", "server_median_ms", "server_p99_ms"})
+        for (const char* key : {"first_ms", "median_ms", "p99_ms", "max_ms", "server_median_ms",
+                                "server_p99_ms", "cpu_median_ms", "cpu_p99_ms", "waited", "preempted"})
             s[std::string("lat_") + key].Add(latency.first, latency.second, key);
 
         const auto memory = pair([&](bool program) {
@@ -487,6 +487,11 @@ int main(int argc, char** argv) {
              {std::string("drill10_VmRSS_kb"), last + "_VmRSS_kb", last + "_VmHWM_kb",
               std::string("drill1_VmRSS_kb"), std::string("drill10_RssAnon_kb"), last + "_RssAnon_kb"})
             s["mem_" + key].Add(memory.first, memory.first, key);
+
+        const auto forms = Drive(o, "bench_tafel", {"forms"});
+        for (const char* key :
+             {"form1_ms", "form2_ms", "form3_ms", "form4_ms", "form5_ms", "show_ms", "paint_ms"})
+            s[std::string("forms_") + key].Add(forms, forms, key);
 
         const auto jpeg = Drive(o, "bench_tafel", {"jpeg", "200"});
         for (const char* name : {"small", "big", "squares"}) {
@@ -519,6 +524,29 @@ int main(int argc, char** argv) {
     const auto evaluationCalls = StraceOutside(o, x, o.program, true);
     const auto floorCalls = StraceOutside(o, x, floorPath, false);
 
+    // Instructions are not disturbed by other work on the machine as times are.
+    std::map<std::string, double> instructions;
+    if (access("/usr/bin/valgrind", X_OK) == 0) {
+        Log("instructions to the first paint (callgrind)");
+        for (const char* driver : {"bench_tafel", "bench_floor"}) {
+            const std::string out = "/tmp/bench-" + std::to_string(getpid()) + "-callgrind.out";
+            const Child child = Spawn({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                                       o.bin + "/" + driver, "startup"},
+                                      "/dev/null");
+            if (child.pid >= 0 && Wait(child) == 0) {
+                std::ifstream in(out);
+                std::string line;
+                while (std::getline(in, line)) {
+                    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                        instructions[driver] = std::atof(line.c_str() + line.find(':') + 1);
+                        break;
+                    }
+                }
+            }
+            std::remove(out.c_str());
+        }
+    }
+
     // The report.
     std::ostringstream r;
     const auto row = [&r](const std::string& figure, const std::string& program, const std::string& floor,
@@ -529,7 +557,8 @@ int main(int argc, char** argv) {
     const auto ratioRow = [&](const std::string& figure, const Series& series, int decimals,
                               double goalRatio) {
         const double ratio = series.Ratio();
-        row(figure, Fixed(series.P(), decimals), Fixed(series.F(), decimals), Fixed(ratio, 2) + " ×",
+        row(figure, Fixed(series.P(), decimals), Fixed(series.F(), decimals),
+            std::isfinite(ratio) ? Fixed(ratio, 2) + " ×" : "–",
             goalRatio > 0 ? "≤ " + Fixed(goalRatio, 2) + " × floor" : "",
             goalRatio > 0 ? Verdict(ratio <= goalRatio) : "");
     };
@@ -757,6 +786,10 @@ int main(int argc, char** argv) {
     ratioRow("slowest (ms)", s["lat_max_ms"], 3, 0);
     ratioRow("median, after the round trip (ms)", s["lat_server_median_ms"], 3, 0);
     ratioRow("99th percentile, after the round trip (ms)", s["lat_server_p99_ms"], 3, 0);
+    ratioRow("processor time of the GUI thread per answer, median (ms)", s["lat_cpu_median_ms"], 3, 0);
+    ratioRow("processor time of the GUI thread per answer, 99th percentile (ms)", s["lat_cpu_p99_ms"], 3, 0);
+    ratioRow("answers during which the GUI thread slept (waited for the X server)", s["lat_waited"], 0, 0);
+    ratioRow("answers during which the GUI thread was preempted", s["lat_preempted"], 0, 0);
     r << "\nPer run, 99th percentile (program; floor): " << List(s["lat_p99_ms"].program, 3) << "; "
       << List(s["lat_p99_ms"].floor, 3) << "\n";
 

@@ -23,7 +23,7 @@ esac
 
 packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils libxcb1-dev libxcb-damage0-dev
     libxcb-xtest0-dev strace)
-[ "$mode" = profile ] && packages+=(valgrind)
+[ "$mode" = quick ] || packages+=(valgrind)
 ensure_packages "${packages[@]}"
 
 build=${BENCH_BUILD_DIR:-build/bench}
