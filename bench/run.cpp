@@ -485,7 +485,9 @@ int main(int argc, char** argv) {
         const std::string last = "drill" + std::to_string(o.drills);
         for (const std::string& key :
              {std::string("drill10_VmRSS_kb"), last + "_VmRSS_kb", last + "_VmHWM_kb",
-              std::string("drill1_VmRSS_kb"), std::string("drill10_RssAnon_kb"), last + "_RssAnon_kb"})
+              std::string("drill1_VmRSS_kb"), std::string("drill10_RssAnon_kb"), last + "_RssAnon_kb",
+              std::string("drill10_heap_kb"), last + "_heap_kb", std::string("end_arena_kb"),
+              std::string("trimmed_VmRSS_kb")})
             s["mem_" + key].Add(memory.first, memory.first, key);
 
         const auto forms = Drive(o, "bench_tafel", {"forms"});
@@ -529,10 +531,13 @@ int main(int argc, char** argv) {
     if (access("/usr/bin/valgrind", X_OK) == 0) {
         Log("instructions to the first paint (callgrind)");
         for (const char* driver : {"bench_tafel", "bench_floor"}) {
-            const std::string out = "/tmp/bench-" + std::to_string(getpid()) + "-callgrind.out";
-            const Child child = Spawn({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
-                                       o.bin + "/" + driver, "startup"},
-                                      "/dev/null");
+            // Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
+            const std::string stem = "/tmp/bench-" + std::to_string(getpid()) + "-callgrind.";
+            const Child child =
+                Spawn({"/usr/bin/valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + stem + "%p",
+                       o.bin + "/" + driver, "startup"},
+                      "/dev/null");
+            const std::string out = stem + std::to_string(child.pid);
             if (child.pid >= 0 && Wait(child) == 0) {
                 std::ifstream in(out);
                 std::string line;
@@ -681,6 +686,19 @@ int main(int argc, char** argv) {
     ratioRow("main window painted, after a round trip", s["in_painted_server_ms"], 1, 1.15);
     ratioRow("creating the windows alone (`CreateForms()` / the floor's window)", s["in_create_forms_ms"], 2,
              0);
+    if (instructions.count("bench_tafel") && instructions.count("bench_floor")) {
+        const double p = instructions["bench_tafel"] / 1e6, f = instructions["bench_floor"] / 1e6;
+        row("instructions from process start to the first paint, millions (callgrind, one run)", Fixed(p, 1),
+            Fixed(f, 1), Fixed(p / f, 2) + " ×", "", "");
+    }
+    r << "\nWhere the program's start goes (`bench_tafel forms`: `CreateForms()`'s order, each window timed; "
+         "ms, "
+         "median):\n\n| TForm1 | TForm2 | TForm3 | TForm4 | TForm5 | ShowForm | to the first paint |\n"
+         "|---:|---:|---:|---:|---:|---:|---:|\n| ";
+    for (const char* key :
+         {"form1_ms", "form2_ms", "form3_ms", "form4_ms", "form5_ms", "show_ms", "paint_ms"})
+        r << Fixed(s[std::string("forms_") + key].P(), 2) << " | ";
+    r << "\n";
     r << "\nPer run (program; floor):\n\n"
       << "- painted, outside: " << List(s["out_painted_ms"].program, 1) << "; "
       << List(s["out_painted_ms"].floor, 1) << "\n- ratio per run: " << List(s["out_painted_ms"].Ratios(), 2)
@@ -716,6 +734,10 @@ int main(int argc, char** argv) {
       << "- anonymous memory after drill 10 and after drill " << o.drills << ": "
       << List(s["mem_drill10_RssAnon_kb"].program, 0) << "; "
       << List(s["mem_" + last + "_RssAnon_kb"].program, 0)
+      << "\n- heap in use (malloc) after drill 10 and after drill " << o.drills << ": "
+      << List(s["mem_drill10_heap_kb"].program, 0) << "; " << List(s["mem_" + last + "_heap_kb"].program, 0)
+      << "\n- the allocator's arena at the end, and the resident memory after `malloc_trim`: "
+      << List(s["mem_end_arena_kb"].program, 0) << "; " << List(s["mem_trimmed_VmRSS_kb"].program, 0)
       << "\n- resident with the evaluation open, outside: " << List(s["out_evaluation_VmRSS_kb"].program, 0)
       << "\n";
 
