@@ -137,7 +137,20 @@ QSize Label::TextSize() const {
     return {metrics.horizontalAdvance(shown.isEmpty() ? QStringLiteral(" ") : shown), metrics.height()};
 }
 
+void Label::showEvent(QShowEvent* event) {
+    if (fitPending_)
+        Fit();
+    QLabel::showEvent(event);
+}
+
 void Label::Fit() {
+    // A label in a window not shown yet measures its text when it is first shown, so the fonts of
+    // windows not yet opened are not loaded at start-up.
+    if (window() != this && !window()->testAttribute(Qt::WA_WState_Created)) {
+        fitPending_ = true;
+        return;
+    }
+    fitPending_ = false;
     const QSize size = TextSize();
     const QRect current = geometry();
     const int left =

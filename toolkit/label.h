@@ -51,6 +51,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString ShownText() const;
@@ -60,6 +61,7 @@ private:
     QString caption_;
     Alignment alignment_ = Alignment::Left;
     bool symbolFont_ = false;
+    bool fitPending_ = false;
     bool notification_ = false;
 };
 

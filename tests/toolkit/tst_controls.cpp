@@ -109,6 +109,7 @@ private slots:
     void emptyCaptionTakesBlankSize();
     void labelKeepsItsEdge_data();
     void labelKeepsItsEdge();
+    void labelInAWindowNotShownYetFitsWhenShown();
     void edgeComesFromGeometry();
     void shownLabelRefitsAfterSetGeometry();
     void labelRefitsOnFontChange();
@@ -234,6 +235,7 @@ void TestControls::labelKeepsItsEdge_data() {
 void TestControls::labelKeepsItsEdge() {
     QFETCH(Label::Alignment, alignment);
     QWidget window;
+    window.show(); // labels measure their text once their window exists
     Label label(&window);
     label.setFont(tk::MakeFont("Verdana", 27, true));
     label.SetAlignment(alignment);
@@ -250,8 +252,22 @@ void TestControls::labelKeepsItsEdge() {
     }
 }
 
+void TestControls::labelInAWindowNotShownYetFitsWhenShown() {
+    QWidget window;
+    Label label(&window);
+    label.setFont(tk::MakeFont("Verdana", 27, true));
+    label.SetAlignment(Label::Alignment::Right);
+    label.setGeometry(92, 160, 16, 33);
+    label.SetCaption("10");
+    window.show();
+    QCOMPARE(label.size(),
+             QSize(QFontMetrics(label.font()).horizontalAdvance("10"), QFontMetrics(label.font()).height()));
+    QCOMPARE(Right(label), 108);
+}
+
 void TestControls::edgeComesFromGeometry() {
     QWidget window;
+    window.show(); // labels measure their text once their window exists
     Label label(&window);
     label.setFont(tk::MakeFont("Verdana", 27, true));
     label.SetAlignment(Label::Alignment::Right);
@@ -288,6 +304,7 @@ void TestControls::shownLabelRefitsAfterSetGeometry() {
 
 void TestControls::labelRefitsOnFontChange() {
     QWidget window;
+    window.show(); // labels measure their text once their window exists
     Label label(&window);
     label.SetAlignment(Label::Alignment::Right);
     label.setFont(tk::MakeFont("Verdana", 21));
@@ -334,6 +351,7 @@ void TestControls::labelIsOpaque() {
     window.setPalette(palette);
     window.resize(200, 100);
     Label label(&window);
+    window.show(); // labels measure their text once their window exists
     label.setFont(tk::MakeFont("Verdana", 32, true));
     label.move(10, 10);
     label.SetCaption("-");
