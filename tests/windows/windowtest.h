@@ -39,7 +39,8 @@ struct SeenBox {
 // Answers every message box of the program as soon as it is shown, recording what it said.
 class BoxWatcher : public QObject {
 public:
-    BoxWatcher() {
+    // Owned by the application, so a test that forgets it leaks nothing.
+    BoxWatcher() : QObject(QCoreApplication::instance()) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
         timer_.start();
