@@ -114,6 +114,8 @@ MessageBox::MessageBox(Icon icon, const QString& text) {
         adjustSize();
     }
     move(screen.center() - rect().center());
+    // Screen readers read the focused button; its description carries the message.
+    okButton_->setAccessibleDescription(text_);
     okButton_->setFocus();
 }
 
