@@ -36,7 +36,8 @@ cmake --build "$build" -j 2
 # here the events that a screen reader gets are checked as well.
 say "Running the accessibility test under Xvfb with the AT-SPI bus"
 atspi=ok
-dbus-run-session -- xvfb-run -a sh -c '
+# Each X server gets a display number of its own: one just stopped may still hold its number.
+dbus-run-session -- xvfb-run -a -n 150 sh -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 LANG=C.UTF-8 "$0" -silent
 ' "$build/tests/windows/tst_accessibility" >"$work/atspi.log" 2>&1 || atspi=failed
@@ -79,7 +80,7 @@ say "Installing the package, starting the installed program, removing the packag
     fi
 
     # On a real X server (Xvfb): the main menu window must be mapped with its caption.
-    env -u QT_QPA_PLATFORM xvfb-run -a sh -c '
+    env -u QT_QPA_PLATFORM xvfb-run -a -n 250 sh -c '
         /usr/bin/tafelflink & pid=$!
         for i in $(seq 50); do
             xwininfo -root -tree 2>/dev/null | grep -q "Zelm-Tafelflink  1.0" && break
