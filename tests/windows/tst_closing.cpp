@@ -28,10 +28,8 @@ class TestClosing : public QObject {
 
 private slots:
     void init() {
-        SlowDownTimers();
         boxes = new BoxWatcher;
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(StartAtTheMenu());
     }
 
     void cleanup() { delete boxes; }

@@ -33,10 +33,8 @@ class TestDrillWindows : public QObject {
 
 private slots:
     void initTestCase() {
-        SlowDownTimers();
         boxes = new BoxWatcher;
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(StartAtTheMenu());
     }
 
     void cleanupTestCase() { delete boxes; }

@@ -75,10 +75,8 @@ class TestHighDpi : public QObject {
 
 private slots:
     void initTestCase() {
-        SlowDownTimers();
         boxes = new BoxWatcher;
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(StartAtTheMenu());
         QCOMPARE(Form1->devicePixelRatioF(), Scale);
     }
 

@@ -71,10 +71,8 @@ class TestHostile : public QObject {
 
 private slots:
     void initTestCase() {
-        SlowDownTimers();
         boxes = new BoxWatcher;
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(StartAtTheMenu());
     }
 
     void cleanupTestCase() { delete boxes; }

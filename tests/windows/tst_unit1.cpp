@@ -11,11 +11,7 @@ class TestUnit1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        SlowDownTimers();
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-    }
+    void initTestCase() { QVERIFY(StartAtTheMenu()); }
 
     void startsWithTheFocusOnEnde() {
         QCOMPARE(QApplication::focusWidget(), Form1->BitBtn1);

@@ -30,10 +30,8 @@ class TestUnit5 : public QObject {
 
 private slots:
     void initTestCase() {
-        SlowDownTimers();
         boxes = new BoxWatcher;
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(StartAtTheMenu());
     }
 
     void cleanupTestCase() { delete boxes; }

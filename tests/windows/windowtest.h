@@ -134,6 +134,14 @@ inline void SlowDownTimers() {
         form->Timer1->setInterval(24 * 3600 * 1000);
 }
 
+// The program as right after its start: the main menu shown and active, the drills' real timers
+// slowed down.
+inline bool StartAtTheMenu() {
+    SlowDownTimers();
+    Form1->ShowForm();
+    return QTest::qWaitForWindowActive(Form1);
+}
+
 } // namespace windowtest
 
 #define TAFEL_WINDOW_TEST_MAIN(TestClass)                                                                    \
