@@ -2,18 +2,17 @@
 
 #include "answerconversion.h"
 
+#include <cassert>
+
 namespace tafel {
 
-DrillResults& ProgramDrillResults() {
-    static DrillResults results;
-    return results;
+DrillEngine::DrillEngine(DrillModeId mode, DrillResults& results, RandomSource& random)
+    : mode_(mode), results_(results), random_(random) {
+    assert(IsDrillMode(mode));
 }
 
-DrillEngine::DrillEngine(DrillModeId mode, DrillResults& results, RandomSource& random)
-    : mode_(mode), results_(results), random_(random) {}
-
 TaskTexts DrillEngine::StartDrill() {
-    results_.DrillMode = static_cast<std::int32_t>(mode_);
+    results_.DrillMode = mode_;
     results_.RightCount = 0;
     results_.WrongCount = 0;
     secondsLeft_ = DrillSeconds;
@@ -62,6 +61,8 @@ TaskTexts DrillEngine::NextTask() {
     case DrillModeId::Squares:
         base_ = random_.Below(18) + 2;
         return {DecimalText(base_), {}};
+    case DrillModeId::None:
+        break;
     }
     return {};
 }

@@ -4,6 +4,7 @@
 // the shared drill results, and the 61-second countdown as pure state. The window owns the timer
 // and calls CountdownTick once a second while CountdownRunning() is set.
 
+#include "drillmode.h"
 #include "drillresults.h"
 #include "randomsource.h"
 
@@ -12,8 +13,6 @@
 #include <string_view>
 
 namespace tafel {
-
-enum class DrillModeId : std::int32_t { SmallTable = 1, BigTable = 2, Squares = 3 };
 
 enum class EngineState { Idle, Running, Halted, Over };
 
@@ -40,6 +39,7 @@ class DrillEngine {
 public:
     static constexpr std::int32_t DrillSeconds = 61;
 
+    // mode must be one of the three drill modes.
     DrillEngine(DrillModeId mode, DrillResults& results, RandomSource& random);
 
     TaskTexts StartDrill();
@@ -57,9 +57,6 @@ public:
     std::int32_t Base() const { return base_; }
     std::int32_t Answer() const { return answer_; }
     std::int32_t SecondsLeft() const { return secondsLeft_; }
-    std::int32_t SecondsTotal() const { return secondsTotal_; }
-    std::int32_t Minutes() const { return minutes_; }
-    std::int32_t Seconds() const { return seconds_; }
     std::int32_t ExpectedAnswer() const;
 
 private:

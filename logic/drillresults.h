@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drillmode.h"
+
 #include <cstdint>
 
 namespace tafel {
@@ -7,7 +9,7 @@ namespace tafel {
 // The one program-wide set of drill results. Only the engines write it; it is not reset when a
 // drill ends, so the evaluation can read it after the drill window has closed.
 struct DrillResults {
-    std::int32_t DrillMode = 0;
+    DrillModeId DrillMode = DrillModeId::None;
     std::int32_t RightCount = 0;
     std::int32_t WrongCount = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace tafel {
 
-DrillEvaluation EvaluateDrill(std::int32_t drillMode, std::int32_t rightCount, std::int32_t wrongCount,
+DrillEvaluation EvaluateDrill(DrillModeId drillMode, std::int32_t rightCount, std::int32_t wrongCount,
                               std::string_view decimalSeparator) {
     DrillEvaluation evaluation;
     evaluation.Tasks = std::int64_t{rightCount} + wrongCount;
@@ -30,16 +30,17 @@ DrillEvaluation EvaluateDrill(std::int32_t drillMode, std::int32_t rightCount, s
     return evaluation;
 }
 
-double ComputeScore(std::int32_t drillMode, std::int32_t rightCount) {
+double ComputeScore(DrillModeId drillMode, std::int32_t rightCount) {
     switch (drillMode) {
-    case 1:
-    case 3:
+    case DrillModeId::SmallTable:
+    case DrillModeId::Squares:
         return static_cast<double>(rightCount) * 36.0 / 60.0;
-    case 2:
+    case DrillModeId::BigTable:
         return static_cast<double>(rightCount) * 72.0 / 60.0;
-    default:
-        return 0.0;
+    case DrillModeId::None:
+        break;
     }
+    return 0.0;
 }
 
 std::string GradeForScore(double score) {

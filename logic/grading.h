@@ -3,6 +3,8 @@
 // Grading: turns the drill results of a finished drill into the texts of the evaluation
 // window. Pure functions; the caller passes the user's decimal separator.
 
+#include "drillmode.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,9 +22,10 @@ struct DrillEvaluation {
     std::string GradeText;
 };
 
-DrillEvaluation EvaluateDrill(std::int32_t drillMode, std::int32_t rightCount, std::int32_t wrongCount,
+DrillEvaluation EvaluateDrill(DrillModeId drillMode, std::int32_t rightCount, std::int32_t wrongCount,
                               std::string_view decimalSeparator);
-double ComputeScore(std::int32_t drillMode, std::int32_t rightCount);
+// A mode other than the three drill modes scores 0, which grades as "6".
+double ComputeScore(DrillModeId drillMode, std::int32_t rightCount);
 std::string GradeForScore(double score);
 // tasks must be greater than 0 and at least rightCount.
 std::string FormatRate(std::int64_t rightCount, std::int64_t tasks, std::string_view decimalSeparator);

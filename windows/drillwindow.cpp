@@ -184,7 +184,8 @@ void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
     Edit1->setAccessibleName(SpokenTask(data_.mode, task));
     Edit1->clear();
     Label2->SetCaption(QString::fromStdString(task.First));
-    if (Label3)
+    // In the squares window Label4 is the exponent and keeps its "2".
+    if (data_.mode != tafel::DrillModeId::Squares)
         Label4->SetCaption(QString::fromStdString(task.Second));
     Label2->show();
     Label4->show();

@@ -29,7 +29,7 @@ std::string Transcript() {
             const TickReport tick = engine.CountdownTick();
             out += tick.ClockText + "|" + DecimalText(tick.GaugePercent) + "\n";
         }
-        const DrillEvaluation e = EvaluateDrill(mode, results.RightCount, results.WrongCount, ",");
+        const DrillEvaluation e = EvaluateDrill(static_cast<DrillModeId>(mode), results.RightCount, results.WrongCount, ",");
         out +=
             e.TasksText + " " + e.RightText + " " + e.WrongText + " " + e.RateText + " " + e.GradeText + "\n";
     }
@@ -69,6 +69,6 @@ TEST_F(GermanCLocale, ChangesNothingTheLogicWrites) {
 TEST_F(GermanCLocale, RateTakesOnlyTheCallersSeparator) {
     EXPECT_EQ(FormatRate(2, 3, ","), "66,70 %");
     EXPECT_EQ(FormatRate(2, 3, "."), "66.70 %");
-    EXPECT_EQ(EvaluateDrill(1, 2, 1, ",").RateText, "66,70 %");
-    EXPECT_EQ(EvaluateDrill(2, 1234, 1000, ",").TasksText, "2234"); // no grouping
+    EXPECT_EQ(EvaluateDrill(DrillModeId::SmallTable, 2, 1, ",").RateText, "66,70 %");
+    EXPECT_EQ(EvaluateDrill(DrillModeId::BigTable, 1234, 1000, ",").TasksText, "2234"); // no grouping
 }

@@ -115,7 +115,7 @@ TEST(DrillEngine, SubmitCountsRightAndWrongAndDrawsTheNextTask) {
     EXPECT_EQ(engine.Answer(), 28);
     EXPECT_EQ(results.RightCount, 1);
     EXPECT_EQ(results.WrongCount, 1);
-    EXPECT_EQ(results.DrillMode, 1);
+    EXPECT_EQ(results.DrillMode, DrillModeId::SmallTable);
 }
 
 TEST(DrillEngine, EmptyAndInvalidAnswersCountNothingAndKeepTheTask) {
@@ -168,8 +168,6 @@ TEST(DrillEngine, TheWholeCountdown) {
     EXPECT_EQ(timeOvers, 1);
     EXPECT_EQ(engine.State(), EngineState::Over);
     EXPECT_FALSE(engine.CountdownRunning());
-    EXPECT_EQ(engine.Minutes(), 0);
-    EXPECT_EQ(engine.Seconds(), 0);
 
     // A late tick neither runs the clock below zero nor reports the end again.
     const TickReport late = engine.CountdownTick();
@@ -183,7 +181,6 @@ TEST(DrillEngine, StateTable) {
     DrillEngine engine(DrillModeId::SmallTable, results, random);
     EXPECT_EQ(engine.State(), EngineState::Idle);
     EXPECT_EQ(engine.SecondsLeft(), 61);
-    EXPECT_EQ(engine.SecondsTotal(), 61);
 
     engine.StopCountdown(); // Idle stays Idle
     EXPECT_EQ(engine.State(), EngineState::Idle);
@@ -207,7 +204,7 @@ TEST(DrillEngine, StateTable) {
     EXPECT_EQ(engine.State(), EngineState::Idle);
     EXPECT_EQ(engine.SecondsLeft(), 61);
     EXPECT_EQ(results.RightCount, 1);
-    EXPECT_EQ(results.DrillMode, 1);
+    EXPECT_EQ(results.DrillMode, DrillModeId::SmallTable);
 
     engine.StartDrill();
     for (int i = 0; i < 61; ++i)
@@ -233,7 +230,7 @@ TEST(DrillEngine, TwoEnginesShareOneSetOfResults) {
     small.StartDrill();
     small.SubmitAnswer(tafel::DecimalText(small.ExpectedAnswer()));
     squares.StartDrill();
-    EXPECT_EQ(results.DrillMode, 3);
+    EXPECT_EQ(results.DrillMode, DrillModeId::Squares);
     EXPECT_EQ(results.RightCount, 0);
     small.SubmitAnswer(tafel::DecimalText(small.ExpectedAnswer()));
     squares.SubmitAnswer("-1");
@@ -241,5 +238,5 @@ TEST(DrillEngine, TwoEnginesShareOneSetOfResults) {
     squares.CountdownTick();
     EXPECT_EQ(results.RightCount, 1);
     EXPECT_EQ(results.WrongCount, 1);
-    EXPECT_EQ(results.DrillMode, 3);
+    EXPECT_EQ(results.DrillMode, DrillModeId::Squares);
 }

@@ -7,6 +7,12 @@
 
 using namespace tafel;
 
+namespace {
+constexpr DrillModeId Small = DrillModeId::SmallTable;
+constexpr DrillModeId Big = DrillModeId::BigTable;
+constexpr DrillModeId Squares = DrillModeId::Squares;
+} // namespace
+
 struct Rate {
     std::int64_t right, tasks;
     const char* text;
@@ -39,12 +45,12 @@ TEST(Grading, RateUsesTheCallersSeparatorAndIgnoresTheCLocale) {
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         GTEST_SKIP() << "de_DE.UTF-8 is not generated on this machine";
     EXPECT_EQ(FormatRate(2, 3, "."), "66.70 %");
-    EXPECT_EQ(EvaluateDrill(1, 1, 7, ".").RateText, "12.50 %");
+    EXPECT_EQ(EvaluateDrill(Small, 1, 7, ".").RateText, "12.50 %");
     std::setlocale(LC_ALL, "C");
 }
 
 TEST(Grading, NoTasks) {
-    const DrillEvaluation e = EvaluateDrill(1, 0, 0, ".");
+    const DrillEvaluation e = EvaluateDrill(Small, 0, 0, ".");
     EXPECT_EQ(e.Tasks, 0);
     EXPECT_EQ(e.TasksText, "0");
     EXPECT_EQ(e.RightText, "0");
@@ -55,37 +61,41 @@ TEST(Grading, NoTasks) {
 }
 
 TEST(Grading, Evaluations) {
-    DrillEvaluation e = EvaluateDrill(1, 0, 5, ".");
+    DrillEvaluation e = EvaluateDrill(Small, 0, 5, ".");
     EXPECT_EQ(e.TasksText, "5");
     EXPECT_EQ(e.RightText, "0");
     EXPECT_EQ(e.WrongText, "5");
     EXPECT_EQ(e.RateText, "0.00 %");
     EXPECT_EQ(e.GradeText, "6");
 
-    e = EvaluateDrill(1, 2, 1, ",");
+    e = EvaluateDrill(Small, 2, 1, ",");
     EXPECT_EQ(e.TasksText, "3");
     EXPECT_EQ(e.RateText, "66,70 %");
     EXPECT_EQ(e.GradeText, "6");
 
     // Wrong answers lower the rate, never the grade.
-    EXPECT_EQ(EvaluateDrill(1, 20, 0, ".").GradeText, "4");
-    e = EvaluateDrill(1, 20, 40, ".");
+    EXPECT_EQ(EvaluateDrill(Small, 20, 0, ".").GradeText, "4");
+    e = EvaluateDrill(Small, 20, 40, ".");
     EXPECT_EQ(e.GradeText, "4");
     EXPECT_EQ(e.RateText, "33.30 %");
 
-    e = EvaluateDrill(7, 50, 0, ".");
-    EXPECT_EQ(e.Score, 0.0);
-    EXPECT_EQ(e.GradeText, "6");
+    // No drill yet, or a value outside the three modes: no score, grade "6".
+    for (DrillModeId unknown : {DrillModeId::None, static_cast<DrillModeId>(7), static_cast<DrillModeId>(-1)}) {
+        e = EvaluateDrill(unknown, 50, 0, ".");
+        EXPECT_EQ(e.Score, 0.0);
+        EXPECT_EQ(e.GradeText, "6");
+    }
 
     // Counts that no one-minute drill reaches still add up without overflow.
-    e = EvaluateDrill(2, 2147483647, 2147483647, ".");
+    e = EvaluateDrill(Big, 2147483647, 2147483647, ".");
     EXPECT_EQ(e.TasksText, "4294967294");
     EXPECT_EQ(e.RateText, "50.00 %");
     EXPECT_EQ(e.GradeText, "1");
 }
 
 struct Band {
-    std::int32_t mode, right;
+    DrillModeId mode;
+    std::int32_t right;
     const char* grade;
 };
 
@@ -93,28 +103,28 @@ class GradeBands : public testing::TestWithParam<Band> {};
 
 TEST_P(GradeBands, Grades) {
     const Band& b = GetParam();
-    EXPECT_EQ(EvaluateDrill(b.mode, b.right, 3, ".").GradeText, b.grade) << b.mode << " " << b.right;
+    EXPECT_EQ(EvaluateDrill(b.mode, b.right, 3, ".").GradeText, b.grade) << static_cast<int>(b.mode) << " " << b.right;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothModesBorders, GradeBands,
-    testing::Values(Band{1, 37, "1"}, Band{1, 36, "1/2"}, Band{1, 34, "1/2"}, Band{1, 33, "2"},
-                    Band{1, 31, "2"}, Band{1, 30, "2/3"}, Band{1, 27, "2/3"}, Band{1, 26, "3"},
-                    Band{1, 24, "3"}, Band{1, 23, "3/4"}, Band{1, 21, "3/4"}, Band{1, 20, "4"},
-                    Band{1, 17, "4"}, Band{1, 16, "4/5"}, Band{1, 14, "4/5"}, Band{1, 13, "5"},
-                    Band{1, 11, "5"}, Band{1, 10, "5/6"}, Band{1, 7, "5/6"}, Band{1, 6, "6"}, Band{1, 0, "6"},
-                    Band{3, 37, "1"}, Band{3, 36, "1/2"}, Band{3, 30, "2/3"}, Band{3, 6, "6"},
-                    Band{2, 19, "1"}, Band{2, 18, "1/2"}, Band{2, 17, "1/2"}, Band{2, 16, "2"},
-                    Band{2, 15, "2/3"}, Band{2, 14, "2/3"}, Band{2, 13, "3"}, Band{2, 12, "3"},
-                    Band{2, 11, "3/4"}, Band{2, 10, "4"}, Band{2, 9, "4"}, Band{2, 8, "4/5"},
-                    Band{2, 7, "4/5"}, Band{2, 6, "5"}, Band{2, 5, "5/6"}, Band{2, 4, "5/6"}, Band{2, 3, "6"},
-                    Band{2, 0, "6"}));
+    testing::Values(Band{Small, 37, "1"}, Band{Small, 36, "1/2"}, Band{Small, 34, "1/2"}, Band{Small, 33, "2"},
+                    Band{Small, 31, "2"}, Band{Small, 30, "2/3"}, Band{Small, 27, "2/3"}, Band{Small, 26, "3"},
+                    Band{Small, 24, "3"}, Band{Small, 23, "3/4"}, Band{Small, 21, "3/4"}, Band{Small, 20, "4"},
+                    Band{Small, 17, "4"}, Band{Small, 16, "4/5"}, Band{Small, 14, "4/5"}, Band{Small, 13, "5"},
+                    Band{Small, 11, "5"}, Band{Small, 10, "5/6"}, Band{Small, 7, "5/6"}, Band{Small, 6, "6"}, Band{Small, 0, "6"},
+                    Band{Squares, 37, "1"}, Band{Squares, 36, "1/2"}, Band{Squares, 30, "2/3"}, Band{Squares, 6, "6"},
+                    Band{Big, 19, "1"}, Band{Big, 18, "1/2"}, Band{Big, 17, "1/2"}, Band{Big, 16, "2"},
+                    Band{Big, 15, "2/3"}, Band{Big, 14, "2/3"}, Band{Big, 13, "3"}, Band{Big, 12, "3"},
+                    Band{Big, 11, "3/4"}, Band{Big, 10, "4"}, Band{Big, 9, "4"}, Band{Big, 8, "4/5"},
+                    Band{Big, 7, "4/5"}, Band{Big, 6, "5"}, Band{Big, 5, "5/6"}, Band{Big, 4, "5/6"}, Band{Big, 3, "6"},
+                    Band{Big, 0, "6"}));
 
 TEST(Grading, ScoresOnAThresholdAreExact) {
-    EXPECT_EQ(ComputeScore(1, 30), 18.0);
-    EXPECT_EQ(ComputeScore(2, 15), 18.0);
-    EXPECT_EQ(ComputeScore(3, 20), 12.0);
-    EXPECT_EQ(ComputeScore(1, 10), 6.0);
+    EXPECT_EQ(ComputeScore(Small, 30), 18.0);
+    EXPECT_EQ(ComputeScore(Big, 15), 18.0);
+    EXPECT_EQ(ComputeScore(Squares, 20), 12.0);
+    EXPECT_EQ(ComputeScore(Small, 10), 6.0);
     EXPECT_EQ(GradeForScore(22.0), "1/2");
     EXPECT_EQ(GradeForScore(22.000001), "1");
     EXPECT_EQ(GradeForScore(4.0), "6");

@@ -93,7 +93,6 @@ class TestAccessibility : public QObject {
 
     BoxWatcher* boxes = nullptr;
 
-    static std::vector<TDrillForm*> DrillForms() { return {Form2, Form3, Form4}; }
 
     static void StartDrill(QPushButton* menuButton, TDrillForm* form) {
         QVERIFY(ClickInto(menuButton));
@@ -351,7 +350,7 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, grade);
-        Results() = {1, right, wrong};
+        Results() = {tafel::DrillModeId::SmallTable, right, wrong};
         Form5->ShowForm();
         QVERIFY(SettleFocus());
         QCOMPARE(NameOf(Form5->Label10), grade);

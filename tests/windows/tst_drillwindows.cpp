@@ -14,15 +14,6 @@ class TestDrillWindows : public QObject {
 
     BoxWatcher* boxes = nullptr;
 
-    struct Drill {
-        QPushButton* button;
-        TDrillForm* form;
-    };
-    // The menu button and window of each mode, in the order of the modes.
-    static std::vector<Drill> Drills() {
-        return {{Form1->Button3, Form2}, {Form1->Button2, Form3}, {Form1->Button1, Form4}};
-    }
-
     static void ClickMenu(QPushButton* button) { QVERIFY(ClickInto(button)); }
 
     static void CloseEvaluation() {
@@ -41,7 +32,7 @@ private slots:
 
     void cleanup() {
         boxes->whileOpen = nullptr;
-        for (const Drill& d : Drills()) {
+        for (const DrillWindow& d : DrillWindows()) {
             d.form->StopCountdown();
             d.form->hide();
         }
@@ -51,43 +42,43 @@ private slots:
     }
 
     void theTimersTickEverySecondPrecisely() {
-        for (const Drill& d : Drills()) {
+        for (const DrillWindow& d : DrillWindows()) {
             QCOMPARE(d.form->Timer1->timerType(), Qt::PreciseTimer);
             QVERIFY(!d.form->Timer1->isActive()); // off from creation until the first drill
         }
     }
 
     void layoutAndLooks_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<tafel::DrillModeId>("mode");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QColor>("gaugeBack");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QRect>("photo");
-        QTest::newRow("small") << 0 << "Zelm-Tafelflink 1.0 - kleines Einmaleins" << QRect(185, 128, 583, 550)
+        QTest::newRow("small") << tafel::DrillModeId::SmallTable << "Zelm-Tafelflink 1.0 - kleines Einmaleins" << QRect(185, 128, 583, 550)
                                << tk::colors::clSkyBlue << tk::colors::clSkyBlue
                                << "Das kleine Einmaleins - Löse so schnell du kannst:"
                                << QRect(24, 240, 537, 193);
-        QTest::newRow("big") << 1 << "Zelm-Tafelflink 1.0 - großes Einmaleins" << QRect(187, 129, 584, 552)
+        QTest::newRow("big") << tafel::DrillModeId::BigTable << "Zelm-Tafelflink 1.0 - großes Einmaleins" << QRect(187, 129, 584, 552)
                              << tk::colors::clCream << tk::colors::clCream
                              << "Das große Einmaleins - Löse so schnell du kannst:"
                              << QRect(24, 224, 393, 209);
-        QTest::newRow("squares") << 2 << "Zelm-Tafelflink 1.0 - Quadratzahlen" << QRect(188, 129, 583, 552)
+        QTest::newRow("squares") << tafel::DrillModeId::Squares << "Zelm-Tafelflink 1.0 - Quadratzahlen" << QRect(188, 129, 583, 552)
                                  << tk::colors::clBtnFace() << tk::colors::clCream
                                  << "Quadratzahlencheck - Löse so schnell du kannst:"
                                  << QRect(24, 224, 393, 209);
     }
 
     void layoutAndLooks() {
-        QFETCH(int, mode);
+        QFETCH(tafel::DrillModeId, mode);
         QFETCH(QString, caption);
         QFETCH(QRect, frame);
         QFETCH(QColor, color);
         QFETCH(QColor, gaugeBack);
         QFETCH(QString, heading);
         QFETCH(QRect, photo);
-        TDrillForm* form = Drills()[mode].form;
+        TDrillForm* form = DrillWindowOf(mode).form;
         QCOMPARE(form->windowTitle(), caption);
         QCOMPARE(form->pos(), frame.topLeft());
         QCOMPARE(form->OuterSize(), frame.size());
@@ -104,28 +95,28 @@ private slots:
         QCOMPARE(form->BitBtn1->text(), QStringLiteral("Zurück"));
         QCOMPARE(form->Label7->Caption(), QStringLiteral("Countdown"));
         QCOMPARE(form->Label5->Caption(), QStringLiteral("="));
-        QCOMPARE(form->Label3 != nullptr, mode != 2);
-        if (mode == 2)
+        QCOMPARE(form->Label3 != nullptr, mode != tafel::DrillModeId::Squares);
+        if (mode == tafel::DrillModeId::Squares)
             QCOMPARE(form->Label4->Caption(), QStringLiteral("2"));
     }
 
     // The road of one drill, for each mode: menu, answers, countdown, "Time over!", evaluation.
     void roadOfOneDrill_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("small") << 0;
-        QTest::newRow("big") << 1;
-        QTest::newRow("squares") << 2;
+        QTest::addColumn<tafel::DrillModeId>("mode");
+        QTest::newRow("small") << tafel::DrillModeId::SmallTable;
+        QTest::newRow("big") << tafel::DrillModeId::BigTable;
+        QTest::newRow("squares") << tafel::DrillModeId::Squares;
     }
 
     void roadOfOneDrill() {
-        QFETCH(int, mode);
-        const Drill d = Drills()[mode];
+        QFETCH(tafel::DrillModeId, mode);
+        const DrillWindow d = DrillWindowOf(mode);
         TDrillForm* form = d.form;
         ClickMenu(d.button);
 
         QVERIFY(form->isVisible());
         QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(form));
-        QCOMPARE(Results().DrillMode, mode + 1);
+        QCOMPARE(Results().DrillMode, mode);
         QCOMPARE(Results().RightCount, 0);
         QVERIFY(form->Timer1->isActive());
         QCOMPARE(form->Label8->Caption(), QString()); // empty until the first tick
@@ -133,11 +124,11 @@ private slots:
         QVERIFY(!form->Label6->isVisible()); // no symbol until the first answer
         QCOMPARE(QApplication::focusWidget(), form->Edit1);
         QCOMPARE(form->Label2->Caption(),
-                 QString::number(mode == 2 ? form->Engine().Base() : form->Engine().Factor1()));
+                 QString::number(mode == tafel::DrillModeId::Squares ? form->Engine().Base() : form->Engine().Factor1()));
 
         // The right-justified first operand keeps its right edge for any width.
         const int right = form->Label2->geometry().right();
-        QCOMPARE(right + 1, mode == 2 ? 183 : 108);
+        QCOMPARE(right + 1, mode == tafel::DrillModeId::Squares ? 183 : 108);
 
         Type(form, Expected(form));
         QCOMPARE(Results().RightCount, 1);
@@ -349,7 +340,7 @@ private slots:
         QCOMPARE(Form2->Engine().SecondsLeft(), 58);
         QCOMPARE(Form2->Label8->Caption(), clock);
         QVERIFY(Form3->Timer1->isActive());
-        QCOMPARE(Results().DrillMode, 2);
+        QCOMPARE(Results().DrillMode, tafel::DrillModeId::BigTable);
 
         // The button of the open drill starts it afresh.
         Type(Form3, Expected(Form3));
@@ -368,7 +359,7 @@ private slots:
         QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form3));
         QVERIFY(Form2->Timer1->isActive());
         QVERIFY(Form3->Timer1->isActive());
-        QCOMPARE(Results().DrillMode, 2);
+        QCOMPARE(Results().DrillMode, tafel::DrillModeId::BigTable);
         Type(Form3, Expected(Form3));
         QTest::keyClicks(Form2->Edit1, Expected(Form2));
         QTest::keyClick(Form2->Edit1, Qt::Key_Return);

@@ -83,8 +83,7 @@ private slots:
     void cleanupTestCase() { delete boxes; }
 
     void cleanup() {
-        for (TDrillForm* form : {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3),
-                                 static_cast<TDrillForm*>(Form4)}) {
+        for (TDrillForm* form : DrillForms()) {
             form->StopCountdown();
             form->hide();
         }
@@ -191,8 +190,7 @@ private slots:
 
     // The photographs fill their boxes exactly, edge to edge, at the density too.
     void photographsFillTheirBoxes() {
-        for (TDrillForm* form : {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3),
-                                 static_cast<TDrillForm*>(Form4)}) {
+        for (TDrillForm* form : DrillForms()) {
             form->ShowForm();
             QVERIFY(!form->Image1->Image().isNull());
             const QImage shot = Grab(form);

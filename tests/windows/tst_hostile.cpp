@@ -79,8 +79,7 @@ private slots:
 
     void cleanup() {
         boxes->whileOpen = nullptr;
-        for (TDrillForm* form : {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3),
-                                 static_cast<TDrillForm*>(Form4)}) {
+        for (TDrillForm* form : DrillForms()) {
             form->StopCountdown();
             form->hide();
         }
@@ -347,8 +346,7 @@ private slots:
                         if (boxes->seen.size() != shownBoxes && window->isVisible())
                             RefocusAfterBox(window);
                         for (TDrillForm* form :
-                             {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3),
-                              static_cast<TDrillForm*>(Form4)})
+                             DrillForms())
                             QCOMPARE(form->Timer1->isActive(), form->Engine().CountdownRunning());
                         if (QTest::currentTestFailed())
                             return;
@@ -357,8 +355,7 @@ private slots:
             }
             if (window != Form1)
                 window->hide();
-            for (TDrillForm* form : {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3),
-                                     static_cast<TDrillForm*>(Form4)})
+            for (TDrillForm* form : DrillForms())
                 form->StopCountdown();
         }
         qInfo("%d key presses, %lld boxes, %d times a window opened afresh", pressed,

@@ -26,12 +26,6 @@ class TestSoak : public QObject {
     int ticks = 0;
     int early = 0;
 
-    struct Drill {
-        QPushButton* button;
-        TDrillForm* form;
-        int mode;
-    };
-
     // The test's own count of the running drill.
     struct Model {
         int right = 0;
@@ -39,12 +33,6 @@ class TestSoak : public QObject {
         int ticks = 0;
         bool red = false;
     };
-
-    static Drill DrillOf(int index) {
-        const Drill drills[] = {
-            {Form1->Button3, Form2, 1}, {Form1->Button2, Form3, 2}, {Form1->Button1, Form4, 3}};
-        return drills[index];
-    }
 
     static QString ClockText(int secondsLeft) {
         return QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
@@ -168,7 +156,7 @@ class TestSoak : public QObject {
         QCOMPARE(form->Gauge1->Progress(), int(std::lround(left * 100.0 / tafel::DrillEngine::DrillSeconds)));
     }
 
-    static void CheckEvaluation(int mode, const Model& model) {
+    static void CheckEvaluation(tafel::DrillModeId mode, const Model& model) {
         QVERIFY(Form5->isVisible());
         const tafel::DrillEvaluation e = tafel::EvaluateDrill(mode, model.right, model.wrong, ".");
         QCOMPARE(Form5->Label3->Caption(), QString::number(model.right + model.wrong));
@@ -182,7 +170,7 @@ class TestSoak : public QObject {
     // One drill from the menu to the evaluation; drills whose number is a multiple of 50 get no
     // answer at all, so the evaluation without tasks comes up too.
     void RunDrill(int number) {
-        const Drill d = DrillOf(random.bounded(3));
+        const DrillWindow d = DrillWindows()[random.bounded(3)];
         TDrillForm* form = d.form;
         QVERIFY(ClickInto(d.button));
         QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(form));

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(Form4->Label8->Caption(), QString());
         QVERIFY(Form4->Gauge1->isVisible());
         QVERIFY(!Form4->Label6->isVisible());
-        QCOMPARE(Results().DrillMode, 3);
+        QCOMPARE(Results().DrillMode, tafel::DrillModeId::Squares);
         QVERIFY(Form1->isVisible()); // the menu stays open behind it
     }
 };

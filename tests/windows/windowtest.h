@@ -69,6 +69,31 @@ inline tafel::DrillResults& Results() {
     return tafel::ProgramDrillResults();
 }
 
+// A drill window with its mode and the menu button that opens it.
+struct DrillWindow {
+    tafel::DrillModeId mode;
+    QPushButton* button;
+    TDrillForm* form;
+};
+
+// The three drill windows in the order of their modes.
+inline std::vector<DrillWindow> DrillWindows() {
+    return {{tafel::DrillModeId::SmallTable, Form1->Button3, Form2},
+            {tafel::DrillModeId::BigTable, Form1->Button2, Form3},
+            {tafel::DrillModeId::Squares, Form1->Button1, Form4}};
+}
+
+inline DrillWindow DrillWindowOf(tafel::DrillModeId mode) {
+    for (const DrillWindow& d : DrillWindows())
+        if (d.mode == mode)
+            return d;
+    return {};
+}
+
+inline std::vector<TDrillForm*> DrillForms() {
+    return {Form2, Form3, Form4};
+}
+
 // One tick of a drill window's own timer, delivered as the timer event the timer would get.
 // A timer that is off gets no tick.
 inline bool Tick(TDrillForm* form, int count = 1) {
@@ -129,8 +154,7 @@ inline void SwitchToAnotherProgramAndBack(QWidget* window) {
 
 // Ticks the hidden real timers slowly, so no real tick falls into a test.
 inline void SlowDownTimers() {
-    for (TDrillForm* form :
-         {static_cast<TDrillForm*>(Form2), static_cast<TDrillForm*>(Form3), static_cast<TDrillForm*>(Form4)})
+    for (TDrillForm* form : DrillForms())
         form->Timer1->setInterval(24 * 3600 * 1000);
 }
 
@@ -143,6 +167,8 @@ inline bool StartAtTheMenu() {
 }
 
 } // namespace windowtest
+
+Q_DECLARE_METATYPE(tafel::DrillModeId)
 
 #define TAFEL_WINDOW_TEST_MAIN(TestClass)                                                                    \
     int main(int argc, char** argv) {                                                                        \

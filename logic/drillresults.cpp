@@ -1,0 +1,10 @@
+#include "drillresults.h"
+
+namespace tafel {
+
+DrillResults& ProgramDrillResults() {
+    static DrillResults results;
+    return results;
+}
+
+} // namespace tafel
