@@ -180,9 +180,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second) {
-    chosen->Label8->SetCaption(QString());
-    chosen->Gauge1->show();
-    chosen->Label6->hide();
+    chosen->PrepareFromMenu();
     first->StopCountdown();
     second->StopCountdown();
     chosen->ShowForm();

@@ -18,13 +18,13 @@ class TForm1 final : public tk::Form {
 public:
     TForm1();
 
-    tk::Label* Label1 = nullptr;
-    tk::BitBtn* BitBtn1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    tk::Memo* Memo1 = nullptr;
-    QPushButton* Button4 = nullptr;
+    tk::Label* Label1 = nullptr;    // heading
+    tk::BitBtn* BitBtn1 = nullptr;  // "&Ende": closes the menu and so ends the program
+    QPushButton* Button1 = nullptr; // squares drill
+    QPushButton* Button2 = nullptr; // big times table drill
+    QPushButton* Button3 = nullptr; // small times table drill
+    tk::Memo* Memo1 = nullptr;      // help text, hidden until "Hilfe"
+    QPushButton* Button4 = nullptr; // "Hilfe"
 
 private:
     void FormCreate();

@@ -1,5 +1,7 @@
 #pragma once
 
+// The drill window of the big times table: the one drill design with its own row of data.
+
 #include "drillwindow.h"
 
 class TForm3 final : public TDrillForm {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The drill window of square numbers: the one drill design with its own row of data.
+
 #include "drillwindow.h"
 
 class TForm4 final : public TDrillForm {

@@ -118,15 +118,18 @@ void TForm5::FormActivate() {
             .arg(Label3->Caption(), Label5->Caption(), Label7->Caption(), Label9->Caption(),
                  SpokenGrade(grade)));
     if (evaluation.Tasks == 0) {
-        Label10->SetCaption(grade);
-        Label10->setAccessibleName(SpokenGrade(grade));
+        SetGradeText(grade); // "-"; the note of an earlier graded drill stays
         return;
     }
     ShowGrade(grade);
 }
 
 void TForm5::ShowGrade(const QString& gradeText) {
+    SetGradeText(gradeText);
+    Label11->SetCaption(QStringLiteral("(Deine Note)"));
+}
+
+void TForm5::SetGradeText(const QString& gradeText) {
     Label10->SetCaption(gradeText);
     Label10->setAccessibleName(SpokenGrade(gradeText));
-    Label11->SetCaption(QStringLiteral("(Deine Note)"));
 }

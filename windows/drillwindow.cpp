@@ -162,6 +162,12 @@ void TDrillForm::SyncTimer() {
         Timer1->start();
 }
 
+void TDrillForm::PrepareFromMenu() {
+    Label8->SetCaption(QString());
+    Gauge1->show();
+    Label6->hide();
+}
+
 void TDrillForm::StopCountdown() {
     engine_.StopCountdown();
     SyncTimer();

@@ -39,25 +39,28 @@ class TDrillForm : public tk::Form {
 public:
     explicit TDrillForm(const DrillWindowData& data);
 
+    // What the main menu does before it shows the window: the clock empty until the first tick,
+    // the gauge shown, no result symbol until the first answer.
+    void PrepareFromMenu();
     // Stops this drill's countdown for the main menu; the window, its task and its clock stay.
     void StopCountdown();
 
     tafel::DrillEngine& Engine() { return engine_; }
 
-    tk::Label* Label1 = nullptr;
-    tk::Label* Label2 = nullptr;
-    tk::Label* Label3 = nullptr; // the multiplication dot; none in the squares window
-    tk::Label* Label4 = nullptr;
-    tk::Label* Label5 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    tk::Label* Label6 = nullptr;
-    tk::Label* Label7 = nullptr;
-    tk::Label* Label8 = nullptr;
-    tk::Gauge* Gauge1 = nullptr;
-    tk::Picture* Image1 = nullptr;
-    tk::BitBtn* BitBtn2 = nullptr;
-    tk::BitBtn* BitBtn1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    tk::Label* Label1 = nullptr;   // heading
+    tk::Label* Label2 = nullptr;   // first operand, or the base; right-justified
+    tk::Label* Label3 = nullptr;   // the multiplication dot; none in the squares window
+    tk::Label* Label4 = nullptr;   // second operand, or the raised exponent "2"
+    tk::Label* Label5 = nullptr;   // the equals sign
+    QLineEdit* Edit1 = nullptr;    // answer field
+    tk::Label* Label6 = nullptr;   // result symbol: tick or cross
+    tk::Label* Label7 = nullptr;   // the caption "Countdown"
+    tk::Label* Label8 = nullptr;   // the clock
+    tk::Gauge* Gauge1 = nullptr;   // time left, in percent
+    tk::Picture* Image1 = nullptr; // the photograph
+    tk::BitBtn* BitBtn2 = nullptr; // the invisible default button that Enter clicks
+    tk::BitBtn* BitBtn1 = nullptr; // back: "Zurück"
+    QTimer* Timer1 = nullptr;      // one-second countdown timer
 
 private:
     void FormActivate();
