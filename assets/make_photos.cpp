@@ -22,7 +22,7 @@
 #include <functional>
 #include <random>
 
-#include <jpeglib.h>
+#include "jpegwriter.h"
 
 namespace {
 
@@ -512,36 +512,13 @@ QImage Balloons() {
     return image;
 }
 
-// A tool, so libjpeg's default error handler, which prints and exits, is all we need.
 bool WriteJpeg(const QImage& image, const QString& path) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    info.optimize_coding = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-
+    const std::vector<unsigned char> jpeg = jpegwriter::Encode(
+        rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()), {.optimizeCoding = true});
     QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(reinterpret_cast<const char*>(buffer), qint64(size)) == qint64(size);
-    std::free(buffer);
-    return written;
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size())) == qint64(jpeg.size());
 }
 
 } // namespace

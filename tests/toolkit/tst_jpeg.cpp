@@ -1,4 +1,5 @@
 #include "jpeg.h"
+#include "jpegwriter.h"
 #include "picture.h"
 
 #include <QColor>
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
-
 namespace {
 
 enum class Layout { Baseline, Progressive, RgbComponents };
@@ -24,47 +23,24 @@ enum class Layout { Baseline, Progressive, RgbComponents };
 // Fixtures are made with libjpeg's own compressor, so the tests need no image files of their own.
 QByteArray Encode(const QImage& source, J_COLOR_SPACE space, Layout layout = Layout::Baseline) {
     QImage pixels;
-    int components = 3;
     switch (space) {
     case JCS_GRAYSCALE:
         pixels = source.convertToFormat(QImage::Format_Grayscale8);
-        components = 1;
         break;
     case JCS_CMYK: // the RGBA bytes serve as C, M, Y, K
         pixels = source.convertToFormat(QImage::Format_RGBA8888);
-        components = 4;
         break;
     default:
         pixels = source.convertToFormat(QImage::Format_RGB888);
         break;
     }
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(pixels.width());
-    info.image_height = JDIMENSION(pixels.height());
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (layout == Layout::Progressive)
-        jpeg_simple_progression(&info);
-    if (layout == Layout::RgbComponents) // instead of the usual YCbCr
-        jpeg_set_colorspace(&info, JCS_RGB);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray jpeg(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return jpeg;
+    const std::vector<unsigned char> jpeg =
+        jpegwriter::Encode(pixels.constBits(), pixels.width(), pixels.height(), int(pixels.bytesPerLine()),
+                           {.space = space,
+                            .quality = 90,
+                            .progressive = layout == Layout::Progressive,
+                            .rgbComponents = layout == Layout::RgbComponents});
+    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
 }
 
 // Left half one colour, right half another: shows both that pixels land and where they land.
