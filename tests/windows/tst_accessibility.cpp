@@ -93,7 +93,6 @@ class TestAccessibility : public QObject {
 
     BoxWatcher* boxes = nullptr;
 
-
     static void StartDrill(QPushButton* menuButton, TDrillForm* form) {
         QVERIFY(ClickInto(menuButton));
         QVERIFY(form->isVisible());

@@ -56,17 +56,17 @@ private slots:
         QTest::addColumn<QColor>("gaugeBack");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QRect>("photo");
-        QTest::newRow("small") << tafel::DrillModeId::SmallTable << "Zelm-Tafelflink 1.0 - kleines Einmaleins" << QRect(185, 128, 583, 550)
-                               << tk::colors::clSkyBlue << tk::colors::clSkyBlue
+        QTest::newRow("small") << tafel::DrillModeId::SmallTable << "Zelm-Tafelflink 1.0 - kleines Einmaleins"
+                               << QRect(185, 128, 583, 550) << tk::colors::clSkyBlue << tk::colors::clSkyBlue
                                << "Das kleine Einmaleins - Löse so schnell du kannst:"
                                << QRect(24, 240, 537, 193);
-        QTest::newRow("big") << tafel::DrillModeId::BigTable << "Zelm-Tafelflink 1.0 - großes Einmaleins" << QRect(187, 129, 584, 552)
-                             << tk::colors::clCream << tk::colors::clCream
+        QTest::newRow("big") << tafel::DrillModeId::BigTable << "Zelm-Tafelflink 1.0 - großes Einmaleins"
+                             << QRect(187, 129, 584, 552) << tk::colors::clCream << tk::colors::clCream
                              << "Das große Einmaleins - Löse so schnell du kannst:"
                              << QRect(24, 224, 393, 209);
-        QTest::newRow("squares") << tafel::DrillModeId::Squares << "Zelm-Tafelflink 1.0 - Quadratzahlen" << QRect(188, 129, 583, 552)
-                                 << tk::colors::clBtnFace() << tk::colors::clCream
-                                 << "Quadratzahlencheck - Löse so schnell du kannst:"
+        QTest::newRow("squares") << tafel::DrillModeId::Squares << "Zelm-Tafelflink 1.0 - Quadratzahlen"
+                                 << QRect(188, 129, 583, 552) << tk::colors::clBtnFace()
+                                 << tk::colors::clCream << "Quadratzahlencheck - Löse so schnell du kannst:"
                                  << QRect(24, 224, 393, 209);
     }
 
@@ -124,7 +124,8 @@ private slots:
         QVERIFY(!form->Label6->isVisible()); // no symbol until the first answer
         QCOMPARE(QApplication::focusWidget(), form->Edit1);
         QCOMPARE(form->Label2->Caption(),
-                 QString::number(mode == tafel::DrillModeId::Squares ? form->Engine().Base() : form->Engine().Factor1()));
+                 QString::number(mode == tafel::DrillModeId::Squares ? form->Engine().Base()
+                                                                     : form->Engine().Factor1()));
 
         // The right-justified first operand keeps its right edge for any width.
         const int right = form->Label2->geometry().right();

@@ -345,8 +345,7 @@ private slots:
                             QCOMPARE(boxes->seen.size(), shownBoxes + (error ? 1 : 0));
                         if (boxes->seen.size() != shownBoxes && window->isVisible())
                             RefocusAfterBox(window);
-                        for (TDrillForm* form :
-                             DrillForms())
+                        for (TDrillForm* form : DrillForms())
                             QCOMPARE(form->Timer1->isActive(), form->Engine().CountdownRunning());
                         if (QTest::currentTestFailed())
                             return;
