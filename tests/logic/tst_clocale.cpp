@@ -29,7 +29,8 @@ std::string Transcript() {
             const TickReport tick = engine.CountdownTick();
             out += tick.ClockText + "|" + DecimalText(tick.GaugePercent) + "\n";
         }
-        const DrillEvaluation e = EvaluateDrill(static_cast<DrillModeId>(mode), results.RightCount, results.WrongCount, ",");
+        const DrillEvaluation e =
+            EvaluateDrill(static_cast<DrillModeId>(mode), results.RightCount, results.WrongCount, ",");
         out +=
             e.TasksText + " " + e.RightText + " " + e.WrongText + " " + e.RateText + " " + e.GradeText + "\n";
     }

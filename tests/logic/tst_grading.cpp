@@ -80,7 +80,8 @@ TEST(Grading, Evaluations) {
     EXPECT_EQ(e.RateText, "33.30 %");
 
     // No drill yet, or a value outside the three modes: no score, grade "6".
-    for (DrillModeId unknown : {DrillModeId::None, static_cast<DrillModeId>(7), static_cast<DrillModeId>(-1)}) {
+    for (DrillModeId unknown :
+         {DrillModeId::None, static_cast<DrillModeId>(7), static_cast<DrillModeId>(-1)}) {
         e = EvaluateDrill(unknown, 50, 0, ".");
         EXPECT_EQ(e.Score, 0.0);
         EXPECT_EQ(e.GradeText, "6");
@@ -103,22 +104,26 @@ class GradeBands : public testing::TestWithParam<Band> {};
 
 TEST_P(GradeBands, Grades) {
     const Band& b = GetParam();
-    EXPECT_EQ(EvaluateDrill(b.mode, b.right, 3, ".").GradeText, b.grade) << static_cast<int>(b.mode) << " " << b.right;
+    EXPECT_EQ(EvaluateDrill(b.mode, b.right, 3, ".").GradeText, b.grade)
+        << static_cast<int>(b.mode) << " " << b.right;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothModesBorders, GradeBands,
-    testing::Values(Band{Small, 37, "1"}, Band{Small, 36, "1/2"}, Band{Small, 34, "1/2"}, Band{Small, 33, "2"},
-                    Band{Small, 31, "2"}, Band{Small, 30, "2/3"}, Band{Small, 27, "2/3"}, Band{Small, 26, "3"},
-                    Band{Small, 24, "3"}, Band{Small, 23, "3/4"}, Band{Small, 21, "3/4"}, Band{Small, 20, "4"},
-                    Band{Small, 17, "4"}, Band{Small, 16, "4/5"}, Band{Small, 14, "4/5"}, Band{Small, 13, "5"},
-                    Band{Small, 11, "5"}, Band{Small, 10, "5/6"}, Band{Small, 7, "5/6"}, Band{Small, 6, "6"}, Band{Small, 0, "6"},
-                    Band{Squares, 37, "1"}, Band{Squares, 36, "1/2"}, Band{Squares, 30, "2/3"}, Band{Squares, 6, "6"},
-                    Band{Big, 19, "1"}, Band{Big, 18, "1/2"}, Band{Big, 17, "1/2"}, Band{Big, 16, "2"},
-                    Band{Big, 15, "2/3"}, Band{Big, 14, "2/3"}, Band{Big, 13, "3"}, Band{Big, 12, "3"},
-                    Band{Big, 11, "3/4"}, Band{Big, 10, "4"}, Band{Big, 9, "4"}, Band{Big, 8, "4/5"},
-                    Band{Big, 7, "4/5"}, Band{Big, 6, "5"}, Band{Big, 5, "5/6"}, Band{Big, 4, "5/6"}, Band{Big, 3, "6"},
-                    Band{Big, 0, "6"}));
+INSTANTIATE_TEST_SUITE_P(BothModesBorders, GradeBands,
+                         testing::Values(Band{Small, 37, "1"}, Band{Small, 36, "1/2"}, Band{Small, 34, "1/2"},
+                                         Band{Small, 33, "2"}, Band{Small, 31, "2"}, Band{Small, 30, "2/3"},
+                                         Band{Small, 27, "2/3"}, Band{Small, 26, "3"}, Band{Small, 24, "3"},
+                                         Band{Small, 23, "3/4"}, Band{Small, 21, "3/4"}, Band{Small, 20, "4"},
+                                         Band{Small, 17, "4"}, Band{Small, 16, "4/5"}, Band{Small, 14, "4/5"},
+                                         Band{Small, 13, "5"}, Band{Small, 11, "5"}, Band{Small, 10, "5/6"},
+                                         Band{Small, 7, "5/6"}, Band{Small, 6, "6"}, Band{Small, 0, "6"},
+                                         Band{Squares, 37, "1"}, Band{Squares, 36, "1/2"},
+                                         Band{Squares, 30, "2/3"}, Band{Squares, 6, "6"}, Band{Big, 19, "1"},
+                                         Band{Big, 18, "1/2"}, Band{Big, 17, "1/2"}, Band{Big, 16, "2"},
+                                         Band{Big, 15, "2/3"}, Band{Big, 14, "2/3"}, Band{Big, 13, "3"},
+                                         Band{Big, 12, "3"}, Band{Big, 11, "3/4"}, Band{Big, 10, "4"},
+                                         Band{Big, 9, "4"}, Band{Big, 8, "4/5"}, Band{Big, 7, "4/5"},
+                                         Band{Big, 6, "5"}, Band{Big, 5, "5/6"}, Band{Big, 4, "5/6"},
+                                         Band{Big, 3, "6"}, Band{Big, 0, "6"}));
 
 TEST(Grading, ScoresOnAThresholdAreExact) {
     EXPECT_EQ(ComputeScore(Small, 30), 18.0);
