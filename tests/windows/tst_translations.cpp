@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in German, as the child meets them: the answer field's context menu, opened by
-// a right click and by the menu key. Without the translation file Qt's texts stay English.
+// a right click and by the keyboard. Without the translation file Qt's texts stay English.
 #include "translations.h"
 #include "windowtest.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -15,17 +16,20 @@ using namespace windowtest;
 
 namespace {
 
-enum class Opening { RightClick, MenuKey };
+enum class Opening { RightClick, Keyboard };
 
 // Opens the answer field's context menu and reads its entries, shortcuts apart; closes it again.
 QStringList ContextMenu(TDrillForm* form, Opening how, QString* undoShortcut = nullptr) {
     QWindow* window = form->windowHandle();
-    if (how == Opening::RightClick)
-        QTest::mouseClick(window, Qt::RightButton, {},
-                          form->Edit1->mapTo(form, form->Edit1->rect().center()));
-    else
-        QTest::keyClick(window, Qt::Key_Menu);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QPoint inField = form->Edit1->mapTo(form, form->Edit1->rect().center());
+    if (how == Opening::RightClick) {
+        QTest::mouseClick(window, Qt::RightButton, {}, inField);
+    } else {
+        // What the X11 platform makes of the menu key; the offscreen platform makes none.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, inField, window->mapToGlobal(inField));
+        QCoreApplication::sendEvent(window, &event);
+    }
+    QMenu* menu = nullptr;
     if (!QTest::qWaitFor(
             [&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
         return {QStringLiteral("no context menu")};
@@ -39,7 +43,8 @@ QStringList ContextMenu(TDrillForm* form, Opening how, QString* undoShortcut = n
             *undoShortcut = action->text().section(u'\t', 1);
     }
     QTest::keyClick(menu, Qt::Key_Escape);
-    QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
+    if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }))
+        texts << QStringLiteral("the context menu stayed open");
     return texts;
 }
 
@@ -83,7 +88,7 @@ private slots:
     void theAnswerFieldsMenuIsGerman_data() {
         QTest::addColumn<Opening>("how");
         QTest::newRow("right click") << Opening::RightClick;
-        QTest::newRow("menu key") << Opening::MenuKey;
+        QTest::newRow("keyboard") << Opening::Keyboard;
     }
 
     void theAnswerFieldsMenuIsGerman() {
