@@ -13,6 +13,10 @@ ensure_locale de_DE.UTF-8
 program=$(realpath "${1:-build/test/windows/tafelflink}")
 out=$(mktemp -d)
 export TRIAL_OUT=$out TRIAL_PROGRAM=$program TRIAL_ROOT=$root
+# The accessibility bus puts its socket under XDG_RUNTIME_DIR (else under ~/.cache): a folder of
+# this run's own keeps another session's bus from taking its place.
+mkdir -m 700 "$out/runtime"
+export XDG_RUNTIME_DIR=$out/runtime
 
 dbus-run-session -- xvfb-run -a -n 64 -s "-screen 0 1280x1024x24" bash -c '
     set -u

@@ -40,7 +40,10 @@ cmake --build "$build" -j 2
 say "Running the accessibility test under Xvfb with the AT-SPI bus"
 atspi=ok
 # Each X server gets a display number of its own: one just stopped may still hold its number.
-dbus-run-session -- xvfb-run -a -n 60 sh -c '
+# The accessibility bus puts its socket under XDG_RUNTIME_DIR (else under ~/.cache): a folder of
+# this run's own keeps another session's bus from taking its place.
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime dbus-run-session -- xvfb-run -a -n 60 sh -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 LANG=C.UTF-8 "$0" -silent
 ' "$build/tests/windows/tst_accessibility" >"$work/atspi.log" 2>&1 || atspi=failed
