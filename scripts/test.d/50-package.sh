@@ -73,7 +73,9 @@ lintian --fail-on error --suppress-tags binary-has-unneeded-section "$deb" || fa
 check_program() {
     local program="$1/usr/bin/tafelflink" rc=0 code
     [ -x "$program" ] || { echo "no $program" >&2; return 1; }
-    "$program" --version | grep -qx "Zelm-Tafelflink 1.0" || { echo "$program --version is wrong" >&2; rc=1; }
+    local version
+    version=$("$program" --version) || true
+    [ "$version" = "Zelm-Tafelflink 1.0" ] || { echo "$program --version printed: $version" >&2; rc=1; }
 
     QT_QPA_PLATFORM=offscreen timeout 3 "$program" 2>"$work/offscreen.err" && code=0 || code=$?
     if [ "$code" -ne 124 ]; then
