@@ -2,6 +2,15 @@
 
 say() { printf '\n==> %s\n' "$*"; }
 
+# Runs a command as root: directly when this is root already, otherwise through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
 apt_updated=no
 ensure_packages() {
     local missing=()
@@ -13,15 +22,13 @@ ensure_packages() {
         say "Debian packages present: $*"
         return
     fi
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     if [ "$apt_updated" = no ]; then
         say "Updating the package lists (apt-get update)"
-        $sudo apt-get update -q
+        as_root apt-get update -q
         apt_updated=yes
     fi
     say "Installing missing Debian packages: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # The German locale, for the tests that check the rate text under a German C library locale.
@@ -30,12 +37,11 @@ ensure_locale() {
     if locale -a 2>/dev/null | grep -qi "^${want%%.*}\.utf-\?8$"; then
         return
     fi
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     say "Generating the locale $want"
-    $sudo sed -i "s/^# *\(${want} UTF-8\)/\1/" /etc/locale.gen
-    grep -q "^${want} UTF-8" /etc/locale.gen || echo "${want} UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
-    $sudo locale-gen >/dev/null
+    as_root sed -i "s/^# *\(${want} UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^${want} UTF-8" /etc/locale.gen || echo "${want} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
 }
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core)
+# The build, and what the program needs when it runs: the fonts and Qt's German texts.
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)

@@ -11,7 +11,8 @@ say "Configuring and building (build/release)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$(nproc)" --target tafelflink
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+# With options (--help, --version, Qt's -platform ...) the program answers for itself.
+if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: Tafelflink needs a graphical desktop (to try it without one: apt-get install xvfb && xvfb-run -a scripts/run.sh)." >&2
     exit 1
 fi

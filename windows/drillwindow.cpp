@@ -218,7 +218,13 @@ void TDrillForm::BitBtn2Click() {
         QPalette palette = Edit1->palette();
         palette.setColor(QPalette::Base, tk::colors::clRed);
         Edit1->setPalette(palette);
-        Announce(QStringLiteral("Das Feld ist leer."));
+        const QString empty = QStringLiteral("Das Feld ist leer.");
+        Announce(empty);
+        // Read out as the results are, through the result symbol's notification; the symbol on
+        // the screen stays as it was.
+        Label6->setAccessibleName(empty);
+        Label6->setAccessibleDescription(QStringLiteral("Die Aufgabe bleibt: ") + Edit1->accessibleName());
+        Label6->Announce();
         break;
     }
     case tafel::SubmitOutcome::RightAnswer:

@@ -1,15 +1,117 @@
+#include "Unit1.h"
 #include "application.h"
 #include "program.h"
-#include "Unit1.h"
+#include "translations.h"
 
+#include <QCommandLineParser>
 #include <QIcon>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+const char* const Version = "Zelm-Tafelflink " TAFEL_VERSION "\n";
+
+const char* const Usage = "Aufruf: tafelflink [Option]\n"
+                          "\n"
+                          "Zelm-Tafelflink, der Kopfrechentrainer für Schulkinder: kleines und großes\n"
+                          "Einmaleins und Quadratzahlen, jeweils eine Minute gegen die Uhr.\n"
+                          "Ohne Option öffnet sich das Hauptmenü.\n"
+                          "\n"
+                          "Optionen:\n"
+                          "  -h, --help     zeigt diese Hilfe\n"
+                          "  -v, --version  zeigt die Version\n"
+                          "\n"
+                          "Die Optionen von Qt (etwa -platform, -display, -style) gelten auch.\n"
+                          "QT_QPA_PLATFORM wählt die Anzeige: xcb (X11, auch XWayland; die Vorgabe),\n"
+                          "wayland oder offscreen (ohne Bildschirm).\n";
+
+// Qt reads these itself from the arguments when the application object is made; they are
+// accepted here so that a session manager's "-session" or a "-platform" still starts the program.
+const char* const QtOptionsWithValue[] = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon",  "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",      "geometry",           "name",          "title",  "visual",
+    "qmljsdebugger"};
+const char* const QtFlags[] = {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"};
+
+// The option as it was typed, with its dashes: the parser names it without them.
+QString AsTyped(const QStringList& arguments, const QString& name) {
+    for (const QString& argument : arguments) {
+        const QString bare = argument.startsWith(u"--") ? argument.mid(2) : argument.mid(1);
+        if (argument.startsWith(u'-') && bare.section(u'=', 0, 0) == name)
+            return argument.section(u'=', 0, 0);
+    }
+    return name;
+}
+
+enum class Start { Gui, Done, Failed };
+
+struct CommandLine {
+    Start start = Start::Gui;
+    bool platformGiven = false; // -platform chooses the display as QT_QPA_PLATFORM does
+};
+
+// The command line is read before any Qt application object exists, so --help and --version
+// work without a display.
+CommandLine ReadCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const char* name : QtOptionsWithValue)
+        parser.addOption({QString::fromLatin1(name), {}, QStringLiteral("value")});
+    for (const char* name : QtFlags)
+        parser.addOption({QString::fromLatin1(name), {}});
+
+    QString problem;
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        problem =
+            unknown.isEmpty()
+                ? QStringLiteral("fehlerhafter Aufruf: %1").arg(parser.errorText())
+                : QStringLiteral("unbekannte Option \u201E%1\u201C").arg(AsTyped(arguments, unknown.first()));
+    } else if (!parser.positionalArguments().isEmpty()) {
+        problem =
+            QStringLiteral("unerwartetes Argument \u201E%1\u201C").arg(parser.positionalArguments().first());
+    }
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "tafelflink: %s (Hilfe: tafelflink --help)\n", qPrintable(problem));
+        return {Start::Failed};
+    }
+    if (parser.isSet(help)) {
+        std::fputs(Usage, stdout);
+        return {Start::Done};
+    }
+    if (parser.isSet(version)) {
+        std::fputs(Version, stdout);
+        return {Start::Done};
+    }
+    return {Start::Gui, parser.isSet(QStringLiteral("platform"))};
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    switch (commandLine.start) {
+    case Start::Done:
+        return 0;
+    case Start::Failed:
+        return 2;
+    case Start::Gui:
+        break;
+    }
     // Qt aborts without a display; say so plainly instead.
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (!commandLine.platformGiven && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
         std::fputs("tafelflink: no display found; start it on a graphical desktop, or try it under Xvfb: "
                    "xvfb-run -a tafelflink\n",
                    stderr);
@@ -18,6 +120,7 @@ int main(int argc, char** argv) {
     // Desktops group the five windows under the menu entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tafelflink"));
     tk::Application app(argc, argv);
+    tk::InstallQtTranslation();
     QIcon icon(QStringLiteral(":/icon/tafelflink.png"));
     icon.addFile(QStringLiteral(":/icon/tafelflink-64.png"));
     QApplication::setWindowIcon(icon);

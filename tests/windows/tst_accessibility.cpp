@@ -294,8 +294,21 @@ private slots:
         for (const QChar answer : answers) {
             const qsizetype before = qsizetype(Log().size());
             if (answer == u'e') {
+                const bool symbolShown = Form2->Label6->isVisible();
+                const QString symbol = Form2->Label6->Caption();
+                const QString task = NameOf(Form2->Edit1);
                 QTest::keyClick(Form2->Edit1, Qt::Key_Return);
                 QCOMPARE(DescriptionOf(Form2->Edit1), QStringLiteral("Das Feld ist leer."));
+                // Said as the results are, by the result symbol's notification, which stays on the
+                // screen as it was.
+                QCOMPARE(NameOf(Form2->Label6), QStringLiteral("Das Feld ist leer."));
+                QCOMPARE(Accessible(Form2->Label6)->role(), QAccessible::Notification);
+                QCOMPARE(DescriptionOf(Form2->Label6), "Die Aufgabe bleibt: " + task);
+                QCOMPARE(NameOf(Form2->Edit1), task);
+                QCOMPARE(Form2->Label6->isVisible(), symbolShown);
+                QCOMPARE(Form2->Label6->Caption(), symbol);
+                if (QAccessible::isActive())
+                    QVERIFY(IndexOf(Form2->Label6, QAccessible::ObjectShow, before) >= 0);
                 continue;
             }
             Type(Form2, answer == u'r' ? Expected(Form2) : QStringLiteral("0"));

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's command line, run as a user would run it: the built program in a process of its
+// own, without a display and without QT_QPA_PLATFORM, so whatever answers here needs no GUI.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace {
+
+QString Program() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../windows/tafelflink");
+}
+
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(QFileInfo(Program()).isExecutable(), qPrintable(Program())); }
+
+    void answersWithoutAWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");   // standard output, or its first line for the help
+        QTest::addColumn<QString>("error"); // part of the one line on standard error
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Zelm-Tafelflink 1.0\n"
+                                   << "";
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << "Zelm-Tafelflink 1.0\n"
+                            << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Aufruf: tafelflink [Option]"
+                                << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "Aufruf: tafelflink [Option]"
+                            << "";
+        QTest::newRow("help beside a Qt option")
+            << QStringList{"-platform", "offscreen", "--help"} << 0 << "Aufruf: tafelflink [Option]"
+            << "";
+        QTest::newRow("unknown long option") << QStringList{"--vollbild"} << 2 << ""
+                                             << "unbekannte Option \u201E--vollbild\u201C";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << ""
+                                              << "unbekannte Option \u201E-x\u201C";
+        QTest::newRow("unknown option with a value") << QStringList{"--farbe=blau"} << 2 << ""
+                                                     << "unbekannte Option \u201E--farbe\u201C";
+        QTest::newRow("unknown option after help") << QStringList{"--help", "--vollbild"} << 2 << ""
+                                                   << "unbekannte Option";
+        QTest::newRow("an argument") << QStringList{"aufgaben.txt"} << 2 << ""
+                                     << "unerwartetes Argument \u201Eaufgaben.txt\u201C";
+        QTest::newRow("Qt option without its value") << QStringList{"-platform"} << 2 << ""
+                                                     << "-platform";
+        QTest::newRow("no display") << QStringList{} << 1 << ""
+                                    << "no display found";
+    }
+
+    void answersWithoutAWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, error);
+        QProcess process;
+        process.setProcessEnvironment(WithoutDisplay());
+        process.start(Program(), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(stdErr, QString());
+            if (out.endsWith(u'\n'))
+                QCOMPARE(stdOut, out);
+            else
+                QCOMPARE(stdOut.section(u'\n', 0, 0), out);
+        } else {
+            QCOMPARE(stdOut, QString());
+            QCOMPARE(stdErr.count(u'\n'), 1);
+            QVERIFY(stdErr.endsWith(u'\n'));
+            QVERIFY2(stdErr.startsWith(QStringLiteral("tafelflink: ")), qPrintable(stdErr));
+            QVERIFY2(stdErr.contains(error), qPrintable(stdErr));
+        }
+    }
+
+    void helpNamesEachOption() {
+        QProcess process;
+        process.setProcessEnvironment(WithoutDisplay());
+        process.start(Program(), {QStringLiteral("--help")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString help = QString::fromUtf8(process.readAllStandardOutput());
+        for (const char* text : {"-h, --help", "-v, --version", "QT_QPA_PLATFORM", "-platform"})
+            QVERIFY2(help.contains(QLatin1String(text)), text);
+    }
+
+    // Qt's own options reach Qt: with -platform the program starts without a display and runs.
+    void qtOptionsPassThrough() {
+        QProcess process;
+        process.setProcessEnvironment(WithoutDisplay());
+        process.start(Program(), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(!process.waitForFinished(3000), process.readAllStandardError().constData());
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
