@@ -32,7 +32,7 @@ constexpr Drill Drills[] = {{tafel::DrillModeId::SmallTable, "kleines Einmaleins
 constexpr std::int32_t Enough = 1000;
 
 std::string Grade(tafel::DrillModeId mode, std::int32_t right) {
-    return tafel::GradeForScore(tafel::ComputeScore(static_cast<std::int32_t>(mode), right));
+    return tafel::GradeForScore(tafel::ComputeScore(mode, right));
 }
 
 // The right answers that give the grade in the drill: "34 bis 36", "16", "37 und mehr".
