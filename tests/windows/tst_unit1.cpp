@@ -5,6 +5,8 @@
 #include "gauge.h"
 #include "memo.h"
 
+#include <QImage>
+
 using namespace windowtest;
 
 class TestUnit1 : public QObject {
@@ -12,6 +14,12 @@ class TestUnit1 : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(StartAtTheMenu()); }
+
+    // The window icon is drawn in the build from the icon's one source and compiled in.
+    void theWindowIconIsCompiledIn() {
+        QCOMPARE(QImage(QStringLiteral(":/icon/tafelflink.png")).size(), QSize(256, 256));
+        QCOMPARE(QImage(QStringLiteral(":/icon/tafelflink-64.png")).size(), QSize(64, 64));
+    }
 
     void startsWithTheFocusOnEnde() {
         QCOMPARE(QApplication::focusWidget(), Form1->BitBtn1);

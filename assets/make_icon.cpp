@@ -1,6 +1,7 @@
 // Draws the program's icon from one list of shapes, as a scalable SVG and as PNGs in the usual
 // sizes of the hicolor theme:  make_icon <folder>  writes <folder>/scalable/NAME.svg and
-// <folder>/<N>x<N>/NAME.png. The build runs it; nothing it writes is committed.
+// <folder>/<N>x<N>/NAME.png. The build runs it; nothing it writes is committed: the installed
+// icons and the window icon compiled into the program all come from here.
 
 #include <QColor>
 #include <QDir>
