@@ -2,7 +2,7 @@
 # Runs one whole drill under the Orca screen reader on a virtual X server, driven by keys as a
 # blind child would drive it, and prints what Orca says (its speech, from its debug log). Slow
 # (the drill lasts a minute) and by hand only: it needs Orca, which CI does not install.
-#   packaging/screenreader-trial.sh [program]     (default: build/test/windows/tafelflink)
+#   scripts/screenreader-trial.sh [program]     (default: build/test/windows/tafelflink)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -33,7 +33,7 @@ dbus-run-session -- xvfb-run -a -n 64 -s "-screen 0 1280x1024x24" bash -c '
     key Return               # starts the drill
     answers=0
     while [ $answers -lt 7 ]; do
-        task=$(/usr/bin/python3 "$TRIAL_ROOT/packaging/focused-name.py")
+        task=$(/usr/bin/python3 "$TRIAL_ROOT/scripts/focused-name.py")
         a=${task%% mal *}; b=${task##* mal }
         result=$((a * b))
         [ $answers -eq 2 ] && result=$((result + 1))   # one wrong answer
