@@ -23,6 +23,11 @@ public:
     Application(int& argc, char** argv);
     ~Application() override;
 
+    // Chooses Qt's X11 platform (xcb) unless the user has chosen one with QT_QPA_PLATFORM: the
+    // windows place themselves, raise and activate each other, which a Wayland client cannot.
+    // In a Wayland session that is XWayland. Call it before the application object exists.
+    static void PreferX11();
+
     static Application* Instance();
 
     // The program file's name without its folder, cut before its first full stop, with every
@@ -47,6 +52,8 @@ public:
     void ActivateForm(Form* form);
     void FormHidden(Form* form);
     void EndProgram();
+    // Called when one of the program's modal boxes has closed.
+    void ModalBoxClosed();
 
 protected:
     bool event(QEvent* event) override;
@@ -54,6 +61,9 @@ protected:
 private:
     void FocusWindowChanged(QWindow* window);
     void RequestFocus(Form* form);
+    // After the program hid a window or closed a box, the window manager hands the focus to a
+    // window of its choice: keep it on the active form.
+    void KeepFocusOnActiveForm();
     void ReadDecimalSeparator();
 
     QString title_;
@@ -63,9 +73,11 @@ private:
     struct FocusRequest {
         QPointer<Form> form;
         qint64 when = 0;
-        bool retried = false;
     };
     std::vector<FocusRequest> focusRequests_;
+    // Until then a focus that goes elsewhere is the window manager's fallback: see KeepFocusOnActiveForm.
+    qint64 fallbackUntil_ = -1;
+    int insisted_ = 0;
     QElapsedTimer clock_;
     bool exiting_ = false;
     class KeyRouter;
