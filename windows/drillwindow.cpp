@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <malloc.h>
+
 using tk::layout::Control;
 using tk::layout::Font;
 using tk::layout::Kind;
@@ -182,7 +184,8 @@ void TDrillForm::Announce(const QString& text) {
 
 void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
     Edit1->setAccessibleName(SpokenTask(data_.mode, task));
-    Edit1->clear();
+    // Set, not cleared: clearing is an edit the field keeps for undo, answer after answer.
+    Edit1->setText(QString());
     Label2->SetCaption(QString::fromStdString(task.First));
     if (Label3)
         Label4->SetCaption(QString::fromStdString(task.Second));
@@ -260,4 +263,7 @@ void TDrillForm::BitBtn1Click() {
     SyncTimer();
     Form5->ShowForm();
     close();
+    // The allocator keeps the pages a drill freed among those still in use; give them back, so a
+    // day of drills does not grow the program.
+    malloc_trim(0);
 }
