@@ -252,7 +252,7 @@ int RunDrills(int count, int answers) {
     const struct mallinfo2 heap = mallinfo2();
     probe::Emit("end_arena_kb", double(heap.arena + heap.hblkhd) / 1024);
     const qint64 trimStart = probe::NowNs();
-    malloc_trim(0); // what each drill's end does, timed here once more
+    malloc_trim(0); // what a trim at each drill's end would cost and give back
     probe::Emit("trim_ms", double(probe::NowNs() - trimStart) / 1e6);
     EmitMemory("trimmed");
     probe::Emit("drills", count);

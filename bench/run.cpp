@@ -389,7 +389,7 @@ struct Profile {
     std::map<std::string, double> calls;
 };
 
-const char* const ProfiledCalls[] = {"QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg", "malloc_trim"};
+const char* const ProfiledCalls[] = {"QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg"};
 
 std::optional<Profile> Callgrind(const Options& o, const std::string& driver, const std::string& mode,
                                  const std::string& toggle) {
@@ -845,8 +845,7 @@ int main(int argc, char** argv) {
       << List(s["mem_drill10_heap_kb"].program, 0) << "; " << List(s["mem_" + last + "_heap_kb"].program, 0)
       << "\n- the allocator's arena at the end, and the resident memory after `malloc_trim`: "
       << List(s["mem_end_arena_kb"].program, 0) << "; " << List(s["mem_trimmed_VmRSS_kb"].program, 0)
-      << "\n- the time `malloc_trim(0)` takes there, as at the end of every drill (ms): "
-      << List(s["mem_trim_ms"].program, 3)
+      << "\n- the time that `malloc_trim(0)` takes there (ms): " << List(s["mem_trim_ms"].program, 3)
       << "\n- resident with the evaluation open, outside: " << List(s["out_evaluation_VmRSS_kb"].program, 0)
       << "\n";
 

@@ -50,7 +50,7 @@ if [ -n "${BENCH_DISPLAY:-}" ]; then
     xvfb_pid=$!
     for _ in $(seq 100); do
         # Ours only when the lock names our server: another one may hold that display already.
-        if [ "$(tr -d ' ' <"/tmp/.X$BENCH_DISPLAY-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
+        if [ "$(cat "/tmp/.X$BENCH_DISPLAY-lock" 2>/dev/null | tr -d ' ')" = "$xvfb_pid" ] &&
             xprop -display ":$BENCH_DISPLAY" -root >/dev/null 2>&1; then
             echo "$BENCH_DISPLAY" >"$scratch/display"
             break

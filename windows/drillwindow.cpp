@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <malloc.h>
-
 using tk::layout::Control;
 using tk::layout::Font;
 using tk::layout::Kind;
@@ -263,7 +261,4 @@ void TDrillForm::BitBtn1Click() {
     SyncTimer();
     Form5->ShowForm();
     close();
-    // The allocator keeps the pages a drill freed among those still in use; give them back, so a
-    // day of drills does not grow the program.
-    malloc_trim(0);
 }
