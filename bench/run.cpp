@@ -423,8 +423,9 @@ std::optional<Profile> Callgrind(const Options& o, const std::string& driver, co
                     names[id] = line.substr(close + 2);
                 callee = line[0] == 'c' ? names[id] : "";
             } else if (line.rfind("calls=", 0) == 0 && !callee.empty()) {
+                // The function itself, not a lambda defined inside it.
                 for (const char* name : ProfiledCalls)
-                    if (callee.find(name) != std::string::npos)
+                    if (callee.rfind(name, 0) == 0 && callee.find("::{lambda") == std::string::npos)
                         profile->calls[name] += std::atof(line.c_str() + 6);
                 callee.clear();
             }
