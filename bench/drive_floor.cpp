@@ -1,5 +1,5 @@
 // The floor's driver: the same measurements as bench_tafel's, on the floor window.
-//   bench_floor startup | idle MS | latency ANSWERS | memory | countdown
+//   bench_floor startup | open | idle MS | latency ANSWERS | memory | countdown
 #include "floorwindow.h"
 #include "probe.h"
 
@@ -51,6 +51,32 @@ int Startup(QApplication& app) {
     probe::Emit("painted_ms", probe::SinceSpawnMs(watch.firstExposeNs));
     probe::Emit("painted_server_ms", probe::SinceSpawnMs(serverNs));
     probe::Emit("create_forms_ms", double(createdNs - appNs) / 1e6);
+    return 0;
+}
+
+// From a click into the floor window to its second window's first paint, as bench_tafel's.
+[[gnu::noinline]] void OpenFirstWindow(FloorWindow& window, probe::PaintWatch& watch, qint64& clickNs,
+                                       qint64& serverNs) {
+    watch.Watch(window.second.get());
+    clickNs = probe::NowNs();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(172, 100));
+    watch.WaitForFirstExpose(10000);
+    probe::ServerRoundTrip();
+    serverNs = probe::NowNs();
+}
+
+int Open() {
+    probe::PaintWatch watch;
+    auto window = ShowAndWait(watch);
+    probe::RunFor(500);
+    ProcessPending();
+    const qint64 cpu0 = probe::ThreadCpuNs();
+    qint64 clickNs = 0, serverNs = 0;
+    OpenFirstWindow(*window, watch, clickNs, serverNs);
+    const qint64 cpu1 = probe::ThreadCpuNs();
+    if (watch.firstExposeNs == 0)
+        return 1;
+    probe::EmitOpened(clickNs, watch.firstExposeNs, serverNs, cpu1 - cpu0);
     return 0;
 }
 
@@ -137,6 +163,8 @@ int main(int argc, char** argv) {
         probe::Emit("main_ms", probe::SinceSpawnMs(mainNs));
         return Startup(app);
     }
+    if (mode == "open")
+        return Open();
     if (mode == "idle")
         return Idle(arg);
     if (mode == "latency")

@@ -1,13 +1,14 @@
 // Drives the program's real windows for the benchmarks and prints what it measured, one
 // "name value" line each; bench_run starts it on Xvfb beside the floor's driver.
-//   bench_tafel startup | forms | idle MS | latency ANSWERS | drills COUNT [ANSWERS] | countdown | jpeg
-//   REPEATS
+//   bench_tafel startup | forms | open | idle MS | latency ANSWERS | drills COUNT [ANSWERS] | countdown |
+//   jpeg REPEATS
 // It starts the way main.cpp does: the application, the five windows, the main menu shown.
 #include "probe.h"
 #include "windowtest.h"
 
 #include "bitbtn.h"
 #include "jpeg.h"
+#include "picture.h"
 
 #include <QFile>
 #include <QImage>
@@ -130,6 +131,35 @@ int Forms() {
     return 0;
 }
 
+// From the click on the menu's first drill button to the drill window's first paint. Its own
+// function, so that callgrind can count the instructions of this stretch alone.
+[[gnu::noinline]] void OpenFirstWindow(probe::PaintWatch& watch, qint64& clickNs, qint64& serverNs) {
+    watch.Watch(Form2);
+    clickNs = probe::NowNs();
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    watch.WaitForFirstExpose(10000);
+    probe::ServerRoundTrip();
+    serverNs = probe::NowNs();
+}
+
+int Open() {
+    probe::PaintWatch watch;
+    StartLikeMain(watch);
+    probe::RunFor(500);
+    ProcessPending();
+    const bool decodedBefore = Form2->Image1->Decoded();
+    const qint64 cpu0 = probe::ThreadCpuNs();
+    qint64 clickNs = 0, serverNs = 0;
+    OpenFirstWindow(watch, clickNs, serverNs);
+    const qint64 cpu1 = probe::ThreadCpuNs();
+    if (watch.firstExposeNs == 0)
+        return 1;
+    probe::EmitOpened(clickNs, watch.firstExposeNs, serverNs, cpu1 - cpu0);
+    probe::Emit("open_decoded_before", decodedBefore ? 1 : 0);
+    probe::Emit("open_decoded_after", Form2->Image1->Decoded() ? 1 : 0);
+    return 0;
+}
+
 int Idle(int ms) {
     probe::PaintWatch watch;
     StartLikeMain(watch);
@@ -221,7 +251,9 @@ int RunDrills(int count, int answers) {
     // What the allocator keeps of freed memory, given back: the rest is in use.
     const struct mallinfo2 heap = mallinfo2();
     probe::Emit("end_arena_kb", double(heap.arena + heap.hblkhd) / 1024);
-    malloc_trim(0);
+    const qint64 trimStart = probe::NowNs();
+    malloc_trim(0); // what a trim at each drill's end would cost and give back
+    probe::Emit("trim_ms", double(probe::NowNs() - trimStart) / 1e6);
     EmitMemory("trimmed");
     probe::Emit("drills", count);
     probe::Emit("boxes_answered", boxes.answered);
@@ -325,6 +357,8 @@ int main(int argc, char** argv) {
         status = Startup(app);
     } else if (mode == "forms") {
         status = Forms();
+    } else if (mode == "open") {
+        status = Open();
     } else if (mode == "idle") {
         status = Idle(arg);
     } else if (mode == "latency") {

@@ -193,20 +193,10 @@ public:
     }
     bool Painted(QWidget* widget) const { return painted_.contains(widget); }
 
-    // Runs the event loop until the armed widget has been painted; the loop sleeps meanwhile.
-    bool WaitForSync(int timeoutMs) {
-        if (lastSyncNs != 0)
-            return true;
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(timeoutMs);
-        waiting_ = &loop;
-        loop.exec();
-        waiting_ = nullptr;
-        return lastSyncNs != 0;
-    }
+    // Run the event loop, asleep, until the armed widget has been painted, or until the watched
+    // window's first expose has been.
+    bool WaitForSync(int timeoutMs) { return WaitFor(lastSyncNs, timeoutMs); }
+    bool WaitForFirstExpose(int timeoutMs) { return WaitFor(firstExposeNs, timeoutMs); }
 
     qint64 firstExposeNs = 0;
     qint64 lastSyncNs = 0;
@@ -231,6 +221,8 @@ protected:
             firstExposeNs = now;
             if (onFirstExpose)
                 onFirstExpose();
+            if (waiting_)
+                waiting_->quit();
         }
         if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_)) {
             lastSyncNs = now;
@@ -241,11 +233,33 @@ protected:
     }
 
 private:
+    bool WaitFor(const qint64& mark, int timeoutMs) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(timeoutMs);
+        while (mark == 0 && deadline.isActive()) {
+            QEventLoop loop;
+            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            waiting_ = &loop;
+            loop.exec();
+            waiting_ = nullptr;
+        }
+        return mark != 0;
+    }
+
     QPointer<QWidget> window_;
     QPointer<QWidget> wanted_;
     QSet<QWidget*> painted_;
     QEventLoop* waiting_ = nullptr;
 };
+
+// The figures of opening a second window: from the click to its first paint handed to the server,
+// and after the round trip; the GUI thread's processor time over the same stretch.
+inline void EmitOpened(qint64 clickNs, qint64 paintedNs, qint64 serverNs, qint64 cpuNs) {
+    Emit("open_ms", double(paintedNs - clickNs) / 1e6);
+    Emit("open_server_ms", double(serverNs - clickNs) / 1e6);
+    Emit("open_cpu_ms", double(cpuNs) / 1e6);
+}
 
 // Counts the timer events the application delivers, by receiver, while counting.
 class TimerCount final : public QObject {

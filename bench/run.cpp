@@ -2,7 +2,7 @@
 // DISPLAY (Xvfb with a window manager, set up by scripts/bench.sh), run after run with the order
 // of program and floor swapped each time, and writes the figures with the floor beside them.
 //   bench_run --bin BUILD/bench --program BUILD/windows/tafelflink --out docs/performance.md
-//             [--runs 7] [--idle-ms 10000] [--answers 1000] [--drills 200] [--no-countdown]
+//             [--runs 7] [--idle-ms 10000] [--answers 1000] [--drills 500] [--no-countdown]
 //             [--notes bench/findings.md]
 #include "xwatch.h"
 
@@ -43,7 +43,7 @@ struct Options {
     int runs = 7;
     int idleMs = 10000;
     int answers = 1000;
-    int drills = 200;
+    int drills = 500;
     bool countdown = true;
 };
 
@@ -235,13 +235,23 @@ std::optional<Values> Outside(const Options& o, xwatch::Watch& x, const std::str
         const ProcessFigures after = ReadProcess(child.pid);
         v["menu_cpu_ms"] = after.cpuMs - before.cpuMs;
         v["menu_switches"] = after.switches - before.switches;
+        // Into the small times table (the floor: a click on its window opens its second window).
+        const std::int64_t clickNs = xwatch::NowNs();
+        x.Click(main.window, 24 + 148, 64 + 36);
+        const auto drillShown = [&x] {
+            return x.MappedClients().size() >= 2 && x.MappedClients()[1]->paintedNs;
+        };
+        const bool opened = x.PumpUntil(drillShown, xwatch::NowNs() + 5'000'000'000);
+        if (opened) {
+            const xwatch::Client& second = *x.MappedClients()[1];
+            v["open_mapped_ms"] = double(std::max(second.mappedNs, second.frameMappedNs) - clickNs) / 1e6;
+            v["open_ms"] = double(second.paintedNs - clickNs) / 1e6;
+        } else {
+            Log("  " + path + ": the second window did not open from outside");
+        }
         if (program) {
-            // Into the small times table, and back at once: its evaluation opens.
-            x.Click(main.window, 24 + 148, 64 + 36);
-            const auto drillShown = [&x] {
-                return x.MappedClients().size() >= 2 && x.MappedClients()[1]->paintedNs;
-            };
-            if (x.PumpUntil(drillShown, xwatch::NowNs() + 5'000'000'000)) {
+            // Back at once: the evaluation opens.
+            if (opened) {
                 x.Click(x.MappedClients()[1]->window, 24 + 148, 448 + 32);
                 const auto evaluationShown = [&x] {
                     return x.MappedClients().size() >= 3 && x.MappedClients()[2]->paintedNs;
@@ -372,6 +382,59 @@ Child BusyCore() {
     return Spawn({"/bin/sh", "-c", "while :; do :; done"}, "/dev/null");
 }
 
+// What callgrind counted in one run of a driver: the instructions, and the calls of a few
+// functions that tell what was done (a font engine set up, a photograph decoded).
+struct Profile {
+    double instructions = NAN;
+    std::map<std::string, double> calls;
+};
+
+const char* const ProfiledCalls[] = {"QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg"};
+
+std::optional<Profile> Callgrind(const Options& o, const std::string& driver, const std::string& mode,
+                                 const std::string& toggle) {
+    // Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
+    const std::string stem = "/tmp/bench-" + std::to_string(getpid()) + "-callgrind.";
+    std::vector<std::string> args{"/usr/bin/valgrind", "-q", "--tool=callgrind",
+                                  "--callgrind-out-file=" + stem + "%p"};
+    if (!toggle.empty())
+        args.push_back("--toggle-collect=" + toggle);
+    args.push_back(o.bin + "/" + driver);
+    args.push_back(mode);
+    const Child child = Spawn(args, "/dev/null");
+    const std::string out = stem + std::to_string(child.pid);
+    std::optional<Profile> profile;
+    if (child.pid >= 0 && Wait(child) == 0) {
+        profile.emplace();
+        for (const char* name : ProfiledCalls)
+            profile->calls[name] = 0;
+        // Function names are compressed: "cfn=(id) name" the first time, "cfn=(id)" after.
+        std::map<std::string, std::string> names;
+        std::string callee;
+        std::ifstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                profile->instructions = std::atof(line.c_str() + line.find(':') + 1);
+            } else if (line.rfind("fn=(", 0) == 0 || line.rfind("cfn=(", 0) == 0) {
+                const std::size_t open = line.find('('), close = line.find(')');
+                const std::string id = line.substr(open, close - open + 1);
+                if (close + 2 <= line.size())
+                    names[id] = line.substr(close + 2);
+                callee = line[0] == 'c' ? names[id] : "";
+            } else if (line.rfind("calls=", 0) == 0 && !callee.empty()) {
+                // The function itself, not a lambda defined inside it.
+                for (const char* name : ProfiledCalls)
+                    if (callee.rfind(name, 0) == 0 && callee.find("::{lambda") == std::string::npos)
+                        profile->calls[name] += std::atof(line.c_str() + 6);
+                callee.clear();
+            }
+        }
+    }
+    std::remove(out.c_str());
+    return profile;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -444,7 +507,7 @@ int main(int argc, char** argv) {
         const auto outside =
             pair([&](bool program) { return Outside(o, x, program ? o.program : floorPath, program, true); });
         for (const char* key : {"mapped_ms", "painted_ms", "menu_VmRSS_kb", "menu_VmHWM_kb", "menu_cpu_ms",
-                                "menu_switches", "pid_matches"})
+                                "menu_switches", "pid_matches", "open_mapped_ms", "open_ms"})
             s[std::string("out_") + key].Add(outside.first, outside.second, key);
         for (const char* key : {"evaluation_cpu_ms", "evaluation_switches", "evaluation_VmRSS_kb"})
             s[std::string("out_") + key].Add(outside.first, outside.first, key);
@@ -454,6 +517,13 @@ int main(int argc, char** argv) {
         for (const char* key : {"main_ms", "app_ms", "created_ms", "shown_ms", "painted_ms",
                                 "painted_server_ms", "create_forms_ms"})
             s[std::string("in_") + key].Add(startup.first, startup.second, key);
+
+        const auto open =
+            pair([&](bool program) { return Drive(o, program ? "bench_tafel" : "bench_floor", {"open"}); });
+        for (const char* key : {"open_ms", "open_server_ms", "open_cpu_ms"})
+            s[std::string("in_") + key].Add(open.first, open.second, key);
+        for (const char* key : {"open_decoded_before", "open_decoded_after"})
+            s[std::string("in_") + key].Add(open.first, open.first, key);
 
         const auto idleRun = pair([&](bool program) {
             std::vector<std::string> comments;
@@ -487,7 +557,7 @@ int main(int argc, char** argv) {
              {std::string("drill10_VmRSS_kb"), last + "_VmRSS_kb", last + "_VmHWM_kb",
               std::string("drill1_VmRSS_kb"), std::string("drill10_RssAnon_kb"), last + "_RssAnon_kb",
               std::string("drill10_heap_kb"), last + "_heap_kb", std::string("end_arena_kb"),
-              std::string("trimmed_VmRSS_kb")})
+              std::string("trimmed_VmRSS_kb"), std::string("trim_ms")})
             s["mem_" + key].Add(memory.first, memory.first, key);
 
         const auto forms = Drive(o, "bench_tafel", {"forms"});
@@ -526,29 +596,16 @@ int main(int argc, char** argv) {
     const auto evaluationCalls = StraceOutside(o, x, o.program, true);
     const auto floorCalls = StraceOutside(o, x, floorPath, false);
 
-    // Instructions are not disturbed by other work on the machine as times are.
-    std::map<std::string, double> instructions;
+    // Instructions are not disturbed by other work on the machine as times are: to the first paint
+    // (the whole start), and from the click on the first drill button to its window's first paint.
+    std::map<std::string, Profile> profiles;
     if (access("/usr/bin/valgrind", X_OK) == 0) {
-        Log("instructions to the first paint (callgrind)");
+        Log("instructions to the first paint and to the first drill window painted (callgrind)");
         for (const char* driver : {"bench_tafel", "bench_floor"}) {
-            // Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
-            const std::string stem = "/tmp/bench-" + std::to_string(getpid()) + "-callgrind.";
-            const Child child =
-                Spawn({"/usr/bin/valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + stem + "%p",
-                       o.bin + "/" + driver, "startup"},
-                      "/dev/null");
-            const std::string out = stem + std::to_string(child.pid);
-            if (child.pid >= 0 && Wait(child) == 0) {
-                std::ifstream in(out);
-                std::string line;
-                while (std::getline(in, line)) {
-                    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
-                        instructions[driver] = std::atof(line.c_str() + line.find(':') + 1);
-                        break;
-                    }
-                }
-            }
-            std::remove(out.c_str());
+            if (auto p = Callgrind(o, driver, "startup", ""))
+                profiles[std::string(driver) + " startup"] = *p;
+            if (auto p = Callgrind(o, driver, "open", "*OpenFirstWindow*"))
+                profiles[std::string(driver) + " open"] = *p;
         }
     }
 
@@ -570,13 +627,25 @@ int main(int argc, char** argv) {
     const auto head = [&r] {
         r << "| figure | Tafelflink | floor | ratio | goal | |\n|---|---:|---:|---:|---|---|\n";
     };
+    // A callgrind figure of program and floor: the instructions (millions), or the calls of one function.
+    const auto profileRow = [&](const std::string& figure, const std::string& mode,
+                                const std::string& calls) {
+        const auto p = profiles.find("bench_tafel " + mode), f = profiles.find("bench_floor " + mode);
+        if (p == profiles.end() || f == profiles.end())
+            return;
+        const double pv = calls.empty() ? p->second.instructions / 1e6 : p->second.calls[calls];
+        const double fv = calls.empty() ? f->second.instructions / 1e6 : f->second.calls[calls];
+        row(figure, Fixed(pv, calls.empty() ? 1 : 0), Fixed(fv, calls.empty() ? 1 : 0),
+            fv > 0 ? Fixed(pv / fv, 2) + " ×" : "–", "", "");
+    };
 
     const std::string cpu = ReadCommand("sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1");
     r << "# Performance\n\n"
       << "Figures written by `scripts/bench.sh` on " << ReadCommand("date -u '+%Y-%m-%d %H:%M UTC'")
       << ". Every figure "
       << "stands beside the same figure of the floor: a bare Qt 6 Widgets program built in the same tree "
-      << "(`bench/floor.cpp`: one window of 580 × 550 with a label and a button, shown, and the event loop), "
+      << "(`bench/floor.cpp`: one window of 580 × 550 with a label and a button, shown, and the event loop; "
+      << "a second window with a label and a picture, created hidden, for the opening of the first drill), "
       << "which no Qt program can beat. Program and floor were measured by turns in the same run, " << o.runs
       << " runs with their order swapped each run; a figure is the median over the runs, and the "
       << "ratio is the median of the ratios of each run.\n\n"
@@ -592,6 +661,11 @@ int main(int argc, char** argv) {
     ratioRow("start-up to the main menu painted, outside (ms)", s["out_painted_ms"], 1, 1.15);
     ratioRow("start-up to all windows created, inside (ms)", s["in_created_ms"], 1, 1.15);
     ratioRow("start-up to the main menu painted, inside (ms)", s["in_painted_server_ms"], 1, 1.15);
+    ratioRow("menu click to the first drill window painted, outside (ms)", s["out_open_ms"], 1, 1.5);
+    ratioRow("menu click to the first drill window painted, inside (ms)", s["in_open_server_ms"], 1, 1.5);
+    profileRow("instructions to the main menu painted, millions (callgrind)", "startup", "");
+    profileRow("instructions from the menu click to the first drill window painted, millions (callgrind)",
+               "open", "");
     {
         const Series& rss = s["out_menu_VmRSS_kb"];
         const Series& hwm = s["out_menu_VmHWM_kb"];
@@ -686,11 +760,11 @@ int main(int argc, char** argv) {
     ratioRow("main window painted, after a round trip", s["in_painted_server_ms"], 1, 1.15);
     ratioRow("creating the windows alone (`CreateForms()` / the floor's window)", s["in_create_forms_ms"], 2,
              0);
-    if (instructions.count("bench_tafel") && instructions.count("bench_floor")) {
-        const double p = instructions["bench_tafel"] / 1e6, f = instructions["bench_floor"] / 1e6;
-        row("instructions from process start to the first paint, millions (callgrind, one run)", Fixed(p, 1),
-            Fixed(f, 1), Fixed(p / f, 2) + " ×", "", "");
-    }
+    profileRow("instructions from process start to the first paint, millions (callgrind, one run)", "startup",
+               "");
+    profileRow("font engines set up to the first paint (callgrind)", "startup",
+               "QFontconfigDatabase::setupFontEngine");
+    profileRow("photographs decoded to the first paint (callgrind)", "startup", "tk::DecodeJpeg");
     r << "\nWhere the program's start goes (`bench_tafel forms`: `CreateForms()`'s order, each window timed; "
          "ms, "
          "median):\n\n| TForm1 | TForm2 | TForm3 | TForm4 | TForm5 | ShowForm | to the first paint |\n"
@@ -707,7 +781,41 @@ int main(int argc, char** argv) {
       << "\n- the watched window was the started process's own (by `_NET_WM_PID`): "
       << List(s["out_pid_matches"].program, 0) << "; " << List(s["out_pid_matches"].floor, 0) << "\n";
 
-    r << "\n## 2. Memory\n\n"
+    r << "\n## 2. Opening the first drill\n\n"
+      << "Work kept out of the start must not make the first drill slow to open. *Outside*, after the idle "
+         "stretch at the menu, `bench_run` clicks (XTEST) on the menu's first drill button and notes when "
+         "the "
+         "window manager has mapped the drill window and when DAMAGE has reported it drawn over 90 % of its "
+         "area. *Inside*, `bench_tafel open` clicks the button half a second after the menu painted and "
+         "notes "
+         "when the drill window's first expose has been painted and handed to the X server, and after one "
+         "round trip. The floor does the same with its second window, created hidden at its start like the "
+         "program's drill windows: a window of the drill window's size with a label and a picture of the "
+         "size of the largest photograph (made when first painted), shown by a click into the floor's "
+         "window. "
+         "Under callgrind only the stretch from the click to the painted window is counted.\n\n";
+    head();
+    ratioRow("click to the drill window mapped, outside", s["out_open_mapped_ms"], 1, 0);
+    ratioRow("click to the drill window painted, outside", s["out_open_ms"], 1, 1.5);
+    ratioRow("click to the drill window painted, handed to X, inside", s["in_open_ms"], 1, 0);
+    ratioRow("click to the drill window painted, after a round trip, inside", s["in_open_server_ms"], 1, 1.5);
+    ratioRow("processor time of the GUI thread from the click to the paint, inside (ms)", s["in_open_cpu_ms"],
+             2, 0);
+    profileRow("instructions from the click to the painted window, millions (callgrind)", "open", "");
+    profileRow("font engines set up from the click to the painted window (callgrind)", "open",
+               "QFontconfigDatabase::setupFontEngine");
+    profileRow("photographs decoded from the click to the painted window (callgrind)", "open",
+               "tk::DecodeJpeg");
+    r << "\nPer run (program; floor):\n\n"
+      << "- painted, outside: " << List(s["out_open_ms"].program, 1) << "; "
+      << List(s["out_open_ms"].floor, 1)
+      << "\n- painted after a round trip, inside: " << List(s["in_open_server_ms"].program, 1) << "; "
+      << List(s["in_open_server_ms"].floor, 1)
+      << "\n- the drill window's photograph decoded before the click, and after the paint (1: yes): "
+      << List(s["in_open_decoded_before"].program, 0) << "; " << List(s["in_open_decoded_after"].program, 0)
+      << "\n";
+
+    r << "\n## 3. Memory\n\n"
       << "Resident memory (`VmRSS`) and its peak (`VmHWM`) from `/proc/PID/status`, outside: 2 s after the "
          "main "
       << "window painted, of the unchanged program and the floor. Inside: `bench_tafel drills " << o.drills
@@ -738,10 +846,11 @@ int main(int argc, char** argv) {
       << List(s["mem_drill10_heap_kb"].program, 0) << "; " << List(s["mem_" + last + "_heap_kb"].program, 0)
       << "\n- the allocator's arena at the end, and the resident memory after `malloc_trim`: "
       << List(s["mem_end_arena_kb"].program, 0) << "; " << List(s["mem_trimmed_VmRSS_kb"].program, 0)
+      << "\n- the time that `malloc_trim(0)` takes there (ms): " << List(s["mem_trim_ms"].program, 3)
       << "\n- resident with the evaluation open, outside: " << List(s["out_evaluation_VmRSS_kb"].program, 0)
       << "\n";
 
-    r << "\n## 3. Idle cost\n\n"
+    r << "\n## 4. Idle cost\n\n"
       << "Over " << Fixed(o.idleMs / 1000.0, 0)
       << " s without input, 1 s (inside) or 2 s (outside) after the "
       << "window came up. Inside, the drivers count every timer event the application delivers (their own "
@@ -789,7 +898,7 @@ int main(int argc, char** argv) {
             r << "- " << text << " (in " << times << " runs)\n";
     }
 
-    r << "\n## 4. Answer latency\n\n"
+    r << "\n## 5. Answer latency\n\n"
       << "Inside, " << o.answers
       << " answers per run: the driver types an answer into the drill window (right and "
       << "wrong by turns, so the tick and the cross change places every time; a fresh drill every 100 "
@@ -815,7 +924,7 @@ int main(int argc, char** argv) {
     r << "\nPer run, 99th percentile (program; floor): " << List(s["lat_p99_ms"].program, 3) << "; "
       << List(s["lat_p99_ms"].floor, 3) << "\n";
 
-    r << "\n## 5. Countdown accuracy\n\n";
+    r << "\n## 6. Countdown accuracy\n\n";
     if (!o.countdown) {
         r << "Not measured in this run.\n";
     } else {
@@ -851,11 +960,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    r << "\n## 6. Photographs\n\n"
-      << "The three JPEG photographs are decoded with libjpeg (`tk::DecodeJpeg`) when the drill windows are "
-         "created, "
-      << "at start. Median of 200 decodes each, run after run; beside it, Qt's own JPEG reader on the same "
-         "bytes.\n\n"
+    r << "\n## 7. Photographs\n\n"
+      << "The three JPEG photographs are decoded with libjpeg (`tk::DecodeJpeg`) when each drill window is "
+         "first painted; at start only their headers are read. Median of 200 decodes each, run after run; "
+         "beside it, Qt's own JPEG reader on the same bytes.\n\n"
       << "| photograph | bytes | pixels | first decode (ms) | decode (ms) | Qt's reader (ms) "
          "|\n|---|---:|---:|---:|---:|---:|\n";
     for (const char* name : {"small", "big", "squares"}) {

@@ -5,6 +5,8 @@
 #   scripts/bench.sh            the full run, written to docs/performance.md
 #   scripts/bench.sh --quick    one short run without the countdowns, written to the build folder
 #   scripts/bench.sh --profile  start-up under callgrind, program and floor, the costliest functions
+# BENCH_DISPLAY=N runs the X server on display :N (one of your own where several people share the
+# machine); without it Xvfb takes the first free display number.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -43,12 +45,27 @@ cleanup() {
 trap cleanup EXIT
 
 say "Starting Xvfb and openbox"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+    Xvfb ":$BENCH_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        # Ours only when the lock names our server: another one may hold that display already.
+        if [ "$(cat "/tmp/.X$BENCH_DISPLAY-lock" 2>/dev/null | tr -d ' ')" = "$xvfb_pid" ] &&
+            xprop -display ":$BENCH_DISPLAY" -root >/dev/null 2>&1; then
+            echo "$BENCH_DISPLAY" >"$scratch/display"
+            break
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
+fi
 [ -s "$scratch/display" ] || {
     echo "Xvfb did not start:" >&2
     cat "$scratch/xvfb.log" >&2

@@ -1,6 +1,7 @@
 #include "bitbtn.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -72,6 +73,17 @@ QPixmap Render(BitBtn::Kind kind, const Inks& inks, int scale) {
     return pixmap;
 }
 
+// Each kind is drawn once per run and its pixmaps shared by every button of that kind; they go
+// with the application object.
+QIcon* glyphCache[2] = {};
+
+void DropGlyphs() {
+    for (QIcon*& icon : glyphCache) {
+        delete icon;
+        icon = nullptr;
+    }
+}
+
 } // namespace
 
 BitBtn::BitBtn(Kind kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
@@ -86,14 +98,19 @@ BitBtn::BitBtn(Kind kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
 }
 
 QIcon BitBtn::Glyph(Kind kind) {
-    QIcon icon;
     if (kind == Kind::Custom)
-        return icon;
-    for (const int scale : {1, 2}) {
-        icon.addPixmap(Render(kind, NormalInks, scale), QIcon::Normal);
-        icon.addPixmap(Render(kind, DisabledInks, scale), QIcon::Disabled);
+        return {};
+    QIcon*& icon = glyphCache[kind == Kind::OK ? 0 : 1];
+    if (!icon) {
+        if (!glyphCache[0] && !glyphCache[1])
+            qAddPostRoutine(DropGlyphs);
+        icon = new QIcon;
+        for (const int scale : {1, 2}) {
+            icon->addPixmap(Render(kind, NormalInks, scale), QIcon::Normal);
+            icon->addPixmap(Render(kind, DisabledInks, scale), QIcon::Disabled);
+        }
     }
-    return icon;
+    return *icon;
 }
 
 void BitBtn::showEvent(QShowEvent* event) {

@@ -101,28 +101,39 @@ bool ReadPixels(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
     return true;
 }
 
-} // namespace
-
-QImage DecodeJpeg(QByteArrayView data) {
+// Reads the header and, when it is sound, hands the decoder to `then`; the decoder is destroyed
+// after, whatever happened.
+template <typename Result, typename Then> Result WithHeader(QByteArrayView data, Then then) {
     if (data.isEmpty())
         return {};
-
     Decoder d;
     d.info.err = jpeg_std_error(&d.errors.pub);
     d.errors.pub.error_exit = ErrorExit;
     d.errors.pub.emit_message = EmitMessage;
     d.errors.pub.output_message = OutputMessage;
     d.progress.progress_monitor = CheckProgress;
-
-    QImage image;
+    Result result{};
     if (ReadHeader(&d, reinterpret_cast<const unsigned char*>(data.data()),
-                   static_cast<unsigned long>(data.size()))) {
-        image = QImage(int(d.info.image_width), int(d.info.image_height), QImage::Format_RGB32);
-        if (image.isNull() || !ReadPixels(&d, image.bits(), image.bytesPerLine()))
-            image = QImage();
-    }
+                   static_cast<unsigned long>(data.size())))
+        result = then(d);
     jpeg_destroy_decompress(&d.info);
-    return image;
+    return result;
+}
+
+} // namespace
+
+QImage DecodeJpeg(QByteArrayView data) {
+    return WithHeader<QImage>(data, [](Decoder& d) {
+        QImage image(int(d.info.image_width), int(d.info.image_height), QImage::Format_RGB32);
+        if (image.isNull() || !ReadPixels(&d, image.bits(), image.bytesPerLine()))
+            return QImage();
+        return image;
+    });
+}
+
+QSize JpegSize(QByteArrayView data) {
+    return WithHeader<QSize>(
+        data, [](Decoder& d) { return QSize(int(d.info.image_width), int(d.info.image_height)); });
 }
 
 } // namespace tk

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QTextDocument>
@@ -27,13 +28,51 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void Memo::SetLines(const QStringList& lines) {
+    if (!laidOut_) {
+        lines_ = lines;
+        return;
+    }
     setPlainText(lines.join(u'\n'));
 }
 
 QStringList Memo::Lines() const {
+    if (!laidOut_)
+        return lines_;
     if (document()->isEmpty())
         return {};
     return toPlainText().split(u'\n');
+}
+
+void Memo::LayOut() {
+    if (laidOut_)
+        return;
+    laidOut_ = true;
+    document()->setDefaultFont(font());
+    if (!lines_.isEmpty())
+        setPlainText(lines_.join(u'\n'));
+    lines_.clear();
+}
+
+void Memo::changeEvent(QEvent* event) {
+    // The text box lays its document out anew in a new font; before the first show that waits.
+    if (!laidOut_ &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)) {
+        QAbstractScrollArea::changeEvent(event);
+        return;
+    }
+    QPlainTextEdit::changeEvent(event);
+}
+
+void Memo::showEvent(QShowEvent* event) {
+    LayOut();
+    QPlainTextEdit::showEvent(event);
+}
+
+bool Memo::viewportEvent(QEvent* event) {
+    // Painted without being shown, as grab() does.
+    if (event->type() == QEvent::Paint)
+        LayOut();
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void Memo::keyPressEvent(QKeyEvent* event) {

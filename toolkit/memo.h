@@ -4,6 +4,9 @@
 // scroll bar. It takes the focus in the tab order. Typed characters are taken and dropped, as an
 // edit box would take them, so they neither change nor scroll the text nor reach the window;
 // keys with Ctrl or Alt and the navigation keys work as in any read-only text box.
+//
+// Until it is first shown or painted, the memo keeps its lines and its font aside instead of
+// laying out its document: a help box hidden at start-up costs no text layout and loads no font.
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -21,7 +24,16 @@ public:
     QStringList Lines() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void LayOut();
+
+    bool laidOut_ = false;
+    QStringList lines_; // the lines to lay out, until then
 };
 
 } // namespace tk

@@ -1,8 +1,10 @@
 #pragma once
 
 // The picture control: shows one image stretched to fill the whole control, or nothing at all,
-// so that the parent's background shows through.
+// so that the parent's background shows through. A JPEG photograph is kept as its bytes and
+// decoded when it is first painted (or asked for), so windows not opened yet hold no pixels.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QWidget>
@@ -16,16 +18,25 @@ public:
     explicit Picture(QWidget* parent = nullptr);
 
     void SetImage(const QImage& image);
-    const QImage& Image() const { return image_; }
+    // The image shown; a JPEG not decoded yet is decoded here.
+    const QImage& Image() const;
 
-    // Decodes a JPEG photograph; on failure clears the picture and returns false.
+    // Takes a JPEG photograph, to be decoded when it is first needed. Returns false, and clears
+    // the picture, when its header is refused at once; a photograph whose data turns out damaged
+    // when it is decoded shows nothing.
     bool LoadJpeg(QByteArrayView data);
+
+    // For the benchmarks and tests: whether the photograph has been decoded (or an image set).
+    bool Decoded() const { return jpeg_.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage image_;
+    void Decode() const;
+
+    mutable QImage image_;
+    mutable QByteArray jpeg_; // the photograph still to decode; empty once decoded
 };
 
 } // namespace tk

@@ -188,7 +188,8 @@ void TDrillForm::Announce(const QString& text) {
 
 void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
     Edit1->setAccessibleName(SpokenTask(data_.mode, task));
-    Edit1->clear();
+    // Set, not cleared: clearing is an edit the field keeps for undo, answer after answer.
+    Edit1->setText(QString());
     Label2->SetCaption(QString::fromStdString(task.First));
     // In the squares window Label4 is the exponent and keeps its "2".
     if (data_.mode != tafel::DrillModeId::Squares)

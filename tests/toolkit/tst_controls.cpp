@@ -137,6 +137,7 @@ private slots:
     void memoWrapsWithoutScrollBars();
     void memoIgnoresTyping();
     void tabLeavesMemo();
+    void memoLaysOutItsTextWhenFirstShown();
 };
 
 void TestControls::initTestCase() {
@@ -494,6 +495,8 @@ void TestControls::glyphs() {
     QCOMPARE(button.iconSize(), QSize(18, 18));
     const QIcon icon = button.icon();
     QVERIFY(!icon.isNull());
+    // Every button of a kind shares one drawing of its glyph.
+    QCOMPARE(BitBtn(kind).icon().cacheKey(), icon.cacheKey());
     for (const qreal ratio : {1.0, 2.0}) {
         const QImage normal = icon.pixmap(QSize(18, 18), ratio, QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(QSize(18, 18), ratio, QIcon::Disabled).toImage();
@@ -715,6 +718,38 @@ void TestControls::tabLeavesMemo() {
     QTest::keyClick(&memo, Qt::Key_Tab);
     QTRY_VERIFY(after.hasFocus());
     QCOMPARE(memo.Lines(), QStringList{"Text"});
+}
+
+// A memo hidden from the start lays out nothing until it is first shown; then its text stands
+// in its own font, as if it had been laid out at once.
+void TestControls::memoLaysOutItsTextWhenFirstShown() {
+    QWidget window;
+    window.setFont(tk::MakeFont("MS Sans Serif", 11));
+    window.resize(260, 460);
+    Memo memo(&window);
+    memo.setGeometry(8, 8, 241, 441);
+    const QFont font = tk::MakeFont("Verdana", 13);
+    memo.setFont(font);
+    const QStringList lines = HelpLikeLines();
+    memo.SetLines(lines);
+    memo.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(memo.document()->isEmpty());
+    QCOMPARE(memo.Lines(), lines);
+
+    memo.show();
+    QCOMPARE(memo.document()->blockCount(), lines.size());
+    QCOMPARE(memo.document()->defaultFont(), font);
+    QCOMPARE(memo.Lines(), lines);
+    const QImage shown = Grab(memo);
+    QVERIFY(shown.pixel(2, 2) == qRgb(255, 255, 255));
+
+    // Lines set on a shown memo are laid out at once, and look the same.
+    memo.SetLines({"neu"});
+    QCOMPARE(memo.document()->toPlainText(), QStringLiteral("neu"));
+    memo.SetLines(lines);
+    QCOMPARE(Grab(memo), shown);
 }
 
 QTEST_MAIN(TestControls)

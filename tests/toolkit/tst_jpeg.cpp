@@ -119,6 +119,21 @@ QColor PixelOf(QWidget& widget, int x, int y) {
     return widget.grab().toImage().pixelColor(x, y);
 }
 
+// A window in a colour of its own with a picture of 100 x 40 at (10, 10).
+struct PictureWindow {
+    explicit PictureWindow(const QColor& background) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, background);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.resize(140, 80);
+        picture = new tk::Picture(&window);
+        picture->setGeometry(10, 10, 100, 40);
+    }
+    QWidget window;
+    tk::Picture* picture = nullptr;
+};
+
 } // namespace
 
 class TestJpeg : public QObject {
@@ -136,6 +151,10 @@ private slots:
     void pictureStretchesImageOverItsRect();
     void pictureWithoutImageShowsParentBackground();
     void pictureTakesNoFocus();
+    void headerGivesTheSize_data();
+    void headerGivesTheSize();
+    void pictureDecodesOnceWhenFirstPainted();
+    void pictureDamagedPastItsHeaderShowsParentBackground();
 };
 
 void TestJpeg::decodesShippedPhotographs_data() {
@@ -286,14 +305,9 @@ void TestJpeg::pictureStretchesImageOverItsRect() {
 
 void TestJpeg::pictureWithoutImageShowsParentBackground() {
     const QColor background(166, 202, 240);
-    QWidget window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, background);
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.resize(140, 80);
-    auto* picture = new tk::Picture(&window);
-    picture->setGeometry(10, 10, 100, 40);
+    PictureWindow fixture(background);
+    QWidget& window = fixture.window;
+    tk::Picture* picture = fixture.picture;
 
     QVERIFY(picture->LoadJpeg(Fixture()));
     QCOMPARE(picture->Image().size(), QSize(32, 16));
@@ -325,6 +339,66 @@ void TestJpeg::pictureTakesNoFocus() {
     QVERIFY(edit->hasFocus());
     QTest::keyClick(&window, Qt::Key_Tab);
     QVERIFY(!picture->hasFocus());
+}
+
+void TestJpeg::headerGivesTheSize_data() {
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("colour") << Fixture() << QSize(32, 16);
+    QTest::newRow("photograph") << Photograph(QStringLiteral("small.jpg")) << QSize(537, 192);
+    // The header alone is sound: the missing picture data shows only when decoding.
+    QTest::newRow("data cut off") << Fixture().chopped(20) << QSize(32, 16);
+    QTest::newRow("header cut off") << Fixture().left(200) << QSize();
+    QTest::newRow("empty") << QByteArray() << QSize();
+    QTest::newRow("no JPEG") << RandomBytes(400, 7) << QSize();
+    QTest::newRow("CMYK-like component count")
+        << WithByte(Fixture(), FindMarker(Fixture(), 0xC0) + 9, 4) << QSize();
+}
+
+void TestJpeg::headerGivesTheSize() {
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, size);
+    QCOMPARE(tk::JpegSize(jpeg), size);
+}
+
+// The photograph waits as bytes until the window paints it; then it is decoded, once, and shown
+// as an eager decode would have shown it.
+void TestJpeg::pictureDecodesOnceWhenFirstPainted() {
+    PictureWindow fixture(QColor(166, 202, 240));
+    QWidget& window = fixture.window;
+    tk::Picture* picture = fixture.picture;
+    QVERIFY(picture->LoadJpeg(Fixture()));
+    QVERIFY(!picture->Decoded());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(picture->Decoded());
+    const qint64 decoded = picture->Image().cacheKey();
+    QCOMPARE(picture->Image(), tk::DecodeJpeg(Fixture()));
+    QVERIFY(Near(PixelOf(window, 20, 30), kRed, 12));
+    QVERIFY(Near(PixelOf(window, 100, 30), kBlue, 12));
+    picture->repaint();
+    QCOMPARE(picture->Image().cacheKey(), decoded);
+
+    // Asked for before any paint, the image is decoded there.
+    tk::Picture unshown;
+    QVERIFY(unshown.LoadJpeg(Fixture()));
+    QCOMPARE(unshown.Image().size(), QSize(32, 16));
+    QVERIFY(unshown.Decoded());
+}
+
+void TestJpeg::pictureDamagedPastItsHeaderShowsParentBackground() {
+    const QColor background(255, 251, 240);
+    PictureWindow fixture(background);
+    QWidget& window = fixture.window;
+    tk::Picture* picture = fixture.picture;
+    QVERIFY(picture->LoadJpeg(Fixture().chopped(20)));
+    const QImage shown = window.grab().toImage();
+    QVERIFY(picture->Decoded());
+    QVERIFY(picture->Image().isNull());
+    for (const QPoint& p : {QPoint(10, 10), QPoint(109, 10), QPoint(10, 49), QPoint(109, 49), QPoint(60, 30)})
+        QCOMPARE(shown.pixelColor(p), background);
+    QCOMPARE(window.grab().toImage().pixelColor(60, 30), background);
 }
 
 QTEST_MAIN(TestJpeg)

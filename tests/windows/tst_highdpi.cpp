@@ -2,9 +2,12 @@
 
 #include "bitbtn.h"
 #include "gauge.h"
+#include "jpeg.h"
 #include "picture.h"
 
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
@@ -88,6 +91,41 @@ private slots:
             form->hide();
         }
         Form5->hide();
+    }
+
+    // A photograph is decoded when its window is first painted, once, and shows as a photograph
+    // decoded at start would have shown, at twice the pixels. Runs before any drill window opens.
+    void aPhotographIsDecodedWhenItsWindowFirstPaints() {
+        tk::Picture* picture = Form4->Image1;
+        QVERIFY(!picture->Decoded());
+        Form4->ShowForm();
+        QVERIFY(QTest::qWaitForWindowExposed(Form4));
+        QTRY_VERIFY(picture->Decoded());
+        const qint64 decoded = picture->Image().cacheKey();
+
+        QFile file(QStringLiteral(":/photos/squares.jpg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QImage photo = tk::DecodeJpeg(file.readAll());
+        QCOMPARE(picture->Image(), photo);
+        const QRect box = picture->geometry();
+        QImage expected(box.size() * 2, QImage::Format_RGB32);
+        expected.setDevicePixelRatio(Scale);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), box.size()), photo);
+        }
+        const QImage shot = Grab(Form4).copy(QRect(box.topLeft() * 2, box.size() * 2));
+        QCOMPARE(shot.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3) {
+                const QColor a = shot.pixelColor(x, y), b = expected.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
+        QCOMPARE(picture->Image().cacheKey(), decoded);
     }
 
     // Each window keeps its layout in device-independent pixels and is drawn with twice as many
