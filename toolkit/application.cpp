@@ -3,7 +3,6 @@
 #include "fonts.h"
 #include "form.h"
 #include "guard.h"
-#include "messagebox.h"
 #include "palette.h"
 
 #include <QAbstractButton>
@@ -63,10 +62,6 @@ constexpr qint64 FallbackFocusTime = 1000;
 constexpr int MaxFocusInsists = 2;
 
 } // namespace
-
-void ReportHandlerException(const std::exception* error) {
-    ShowErrorBox(error ? QString::fromUtf8(error->what()) : QStringLiteral("Unknown error"));
-}
 
 void Application::PreferX11() {
     // Without an X display (a Wayland session without XWayland) Qt's own choice is the only one.

@@ -6,18 +6,22 @@ namespace tk {
 
 namespace {
 
-bool IsLayoutFamily(const QString& family) {
+// The layouts' families, none of them found on Linux.
+const QStringList& LayoutFamilies() {
     static const QStringList families{QStringLiteral("Verdana"), QStringLiteral("MS Sans Serif"),
                                       QStringLiteral("Wingdings 2")};
-    return families.contains(family, Qt::CaseInsensitive);
+    return families;
+}
+
+bool IsLayoutFamily(const QString& family) {
+    return LayoutFamilies().contains(family, Qt::CaseInsensitive);
 }
 
 } // namespace
 
 void InstallFontSubstitutes() {
     const QString substitute = QString::fromLatin1(SubstituteFamily);
-    for (const QString& family :
-         {QStringLiteral("Verdana"), QStringLiteral("MS Sans Serif"), QStringLiteral("Wingdings 2")}) {
+    for (const QString& family : LayoutFamilies()) {
         QFont::removeSubstitutions(family);
         QFont::insertSubstitution(family, substitute);
     }

@@ -30,7 +30,6 @@ public:
 
     // The button that Enter clicks wherever the focus is, except on another button.
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
-    QAbstractButton* DefaultButton() const { return defaultButton_; }
 
     // Places the frame's top-left at (left, top) and sizes the window so that its outer size,
     // frame and title bar included, is width x height once the frame is first known.

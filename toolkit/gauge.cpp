@@ -1,5 +1,7 @@
 #include "gauge.h"
 
+#include "accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -42,20 +44,10 @@ private:
     Gauge* gauge() const { return static_cast<Gauge*>(widget()); }
 };
 
-QAccessibleInterface* GaugeAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(Gauge::staticMetaObject.className()) && object && object->isWidgetType())
-        return new GaugeAccessible(static_cast<Gauge*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 Gauge::Gauge(QWidget* parent) : QWidget(parent) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(GaugeAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    InstallAccessibleInterface<Gauge, GaugeAccessible>();
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -85,7 +77,7 @@ QString Gauge::PercentText() const {
 
 void Gauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), colors::clBlack);
     const QRect bar = rect().adjusted(1, 1, -1, -1);
     if (bar.isEmpty())
         return;

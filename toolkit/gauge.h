@@ -5,6 +5,8 @@
 // Screen readers see it as a progress bar whose value is the percentage; each change of the
 // value is announced to them.
 
+#include "colors.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -33,8 +35,8 @@ protected:
 
 private:
     int progress_ = 100;
-    QColor foreColor_{128, 0, 0};
-    QColor backColor_{255, 255, 255};
+    QColor foreColor_ = colors::clMaroon;
+    QColor backColor_ = colors::clWhite;
 };
 
 } // namespace tk

@@ -1,5 +1,7 @@
 #include "label.h"
 
+#include "accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -32,27 +34,17 @@ private:
     Label* label() const { return static_cast<Label*>(widget()); }
 };
 
-QAccessibleInterface* LabelAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(Label::staticMetaObject.className()) && object && object->isWidgetType())
-        return new LabelAccessible(static_cast<Label*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(LabelAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    InstallAccessibleInterface<Label, LabelAccessible>();
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setMargin(0);
     setIndent(0);
     setContentsMargins(0, 0, 0, 0);
     setFrameShape(QFrame::NoFrame);
-    QLabel::setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Opaque: the background comes from the palette's Window role, inherited from the parent
     // until SetColor sets it.
     setAutoFillBackground(true);
@@ -69,8 +61,8 @@ QString Label::Caption() const {
     return caption_;
 }
 
-void Label::SetAlignment(Alignment a) {
-    alignment_ = a;
+void Label::SetJustification(Justification justification) {
+    justification_ = justification;
 }
 
 void Label::SetColor(const QColor& background) {
@@ -154,7 +146,7 @@ void Label::Fit() {
     const QSize size = TextSize();
     const QRect current = geometry();
     const int left =
-        alignment_ == Alignment::Right ? current.x() + current.width() - size.width() : current.x();
+        justification_ == Justification::Right ? current.x() + current.width() - size.width() : current.x();
     if (current != QRect(left, current.y(), size.width(), size.height()))
         setGeometry(left, current.y(), size.width(), size.height());
 }

@@ -20,7 +20,8 @@ class Label : public QLabel {
     Q_OBJECT
 
 public:
-    enum class Alignment { Left, Right };
+    // Which edge stays put when the text changes its width.
+    enum class Justification { Left, Right };
 
     explicit Label(QWidget* parent = nullptr);
 
@@ -28,8 +29,7 @@ public:
     void SetCaption(const QString& text);
     QString Caption() const;
 
-    void SetAlignment(Alignment a);
-    Alignment GetAlignment() const { return alignment_; }
+    void SetJustification(Justification justification);
 
     // The background painted behind the text. Until it is set, the label shows the window colour
     // of the widget it stands on.
@@ -38,7 +38,6 @@ public:
 
     // The symbol font shows "P" as a tick and "O" as a cross; other characters stay as they are.
     void SetSymbolFont(bool on);
-    bool SymbolFont() const { return symbolFont_; }
 
     // For screen readers: a notification label is read out by Announce(), wherever the focus is.
     void SetNotification(bool on) { notification_ = on; }
@@ -59,7 +58,7 @@ private:
     void Fit();
 
     QString caption_;
-    Alignment alignment_ = Alignment::Left;
+    Justification justification_ = Justification::Left;
     bool symbolFont_ = false;
     bool fitPending_ = false;
     bool notification_ = false;

@@ -32,13 +32,14 @@ void SetBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
-QWidget* MakeWidget(const Control& c, QWidget* parent, const QColor& windowColor) {
+// Makes the control; returns its widget, or nullptr for the one kind that is no widget (the timer).
+QWidget* MakeControl(const Control& c, QWidget* parent, const QColor& windowColor) {
     const QColor background = c.color.isValid() ? c.color : windowColor;
     const QColor text = c.fontColor.isValid() ? c.fontColor : colors::clWindowText();
     switch (c.kind) {
     case Kind::Label: {
         auto* label = new Label(parent);
-        label->SetAlignment(c.rightJustify ? Label::Alignment::Right : Label::Alignment::Left);
+        label->SetJustification(c.rightJustify ? Label::Justification::Right : Label::Justification::Left);
         label->setFont(MakeFontOf(c.font));
         label->SetSymbolFont(c.symbolFont);
         label->SetColor(background);
@@ -107,8 +108,14 @@ QWidget* MakeWidget(const Control& c, QWidget* parent, const QColor& windowColor
         picture->setGeometry(c.left, c.top, c.width, c.height);
         return picture;
     }
-    case Kind::Timer:
-        break;
+    case Kind::Timer: {
+        auto* timer = new QTimer(parent);
+        timer->setObjectName(c.name);
+        // Precise timers keep a one-second rhythm without drift; coarse ones may be 5 % off.
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(c.interval);
+        return nullptr;
+    }
     }
     return nullptr;
 }
@@ -124,18 +131,12 @@ void Build(Form& form, const Window& window) {
 
     std::vector<std::pair<int, QWidget*>> tabStops;
     for (const Control& c : window.controls) {
-        if (c.kind == Kind::Timer) {
-            auto* timer = new QTimer(&form);
-            timer->setObjectName(c.name);
-            // Precise timers keep a one-second rhythm without drift; coarse ones may be 5 % off.
-            timer->setTimerType(Qt::PreciseTimer);
-            timer->setInterval(c.interval);
-            continue;
-        }
         QWidget* parent = &form;
         if (!c.parent.isEmpty())
             parent = form.findChild<QWidget*>(c.parent);
-        QWidget* widget = MakeWidget(c, parent ? parent : &form, window.color);
+        QWidget* widget = MakeControl(c, parent ? parent : &form, window.color);
+        if (!widget)
+            continue;
         widget->setObjectName(c.name);
         if (!c.accessibleName.isEmpty())
             widget->setAccessibleName(c.accessibleName);

@@ -30,7 +30,7 @@ using tk::Gauge;
 using tk::Label;
 using tk::Memo;
 
-Q_DECLARE_METATYPE(Label::Alignment)
+Q_DECLARE_METATYPE(Label::Justification)
 Q_DECLARE_METATYPE(BitBtn::Kind)
 
 namespace {
@@ -228,24 +228,24 @@ void TestControls::emptyCaptionTakesBlankSize() {
 }
 
 void TestControls::labelKeepsItsEdge_data() {
-    QTest::addColumn<Label::Alignment>("alignment");
-    QTest::newRow("left") << Label::Alignment::Left;
-    QTest::newRow("right") << Label::Alignment::Right;
+    QTest::addColumn<Label::Justification>("justification");
+    QTest::newRow("left") << Label::Justification::Left;
+    QTest::newRow("right") << Label::Justification::Right;
 }
 
 void TestControls::labelKeepsItsEdge() {
-    QFETCH(Label::Alignment, alignment);
+    QFETCH(Label::Justification, justification);
     QWidget window;
     window.show(); // labels measure their text once their window exists
     Label label(&window);
     label.setFont(tk::MakeFont("Verdana", 27, true));
-    label.SetAlignment(alignment);
+    label.SetJustification(justification);
     label.setGeometry(92, 160, 16, 33);
     const QFontMetrics metrics(label.font());
     for (const QString caption : {"7", "10", "1/2", "3"}) {
         label.SetCaption(caption);
         QCOMPARE(label.width(), metrics.horizontalAdvance(caption));
-        if (alignment == Label::Alignment::Left)
+        if (justification == Label::Justification::Left)
             QCOMPARE(label.x(), 92);
         else
             QCOMPARE(Right(label), 108);
@@ -257,7 +257,7 @@ void TestControls::labelInAWindowNotShownYetFitsWhenShown() {
     QWidget window;
     Label label(&window);
     label.setFont(tk::MakeFont("Verdana", 27, true));
-    label.SetAlignment(Label::Alignment::Right);
+    label.SetJustification(Label::Justification::Right);
     label.setGeometry(92, 160, 16, 33);
     label.SetCaption("10");
     window.show();
@@ -271,7 +271,7 @@ void TestControls::edgeComesFromGeometry() {
     window.show(); // labels measure their text once their window exists
     Label label(&window);
     label.setFont(tk::MakeFont("Verdana", 27, true));
-    label.SetAlignment(Label::Alignment::Right);
+    label.SetJustification(Label::Justification::Right);
     label.SetCaption("7");
     const int width7 = label.width();
     label.move(200, 10);
@@ -288,7 +288,7 @@ void TestControls::shownLabelRefitsAfterSetGeometry() {
     window.resize(400, 200);
     Label left(&window);
     Label right(&window);
-    right.SetAlignment(Label::Alignment::Right);
+    right.SetJustification(Label::Justification::Right);
     for (Label* label : {&left, &right}) {
         label->setFont(tk::MakeFont("Verdana", 21));
         label->SetCaption("richtig:");
@@ -307,7 +307,7 @@ void TestControls::labelRefitsOnFontChange() {
     QWidget window;
     window.show(); // labels measure their text once their window exists
     Label label(&window);
-    label.SetAlignment(Label::Alignment::Right);
+    label.SetJustification(Label::Justification::Right);
     label.setFont(tk::MakeFont("Verdana", 21));
     label.setGeometry(100, 10, 20, 25);
     label.SetCaption("123");

@@ -1,0 +1,13 @@
+#include "guard.h"
+
+#include "messagebox.h"
+
+#include <QString>
+
+namespace tk {
+
+void ReportHandlerException(const std::exception* error) {
+    ShowErrorBox(error ? QString::fromUtf8(error->what()) : QStringLiteral("Unknown error"));
+}
+
+} // namespace tk
