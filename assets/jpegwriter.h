@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one JPEG writer of the tree, on libjpeg's compressor: the photographs, the fuzz seeds and

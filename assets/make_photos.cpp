@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regenerate: cmake --build <build> --target make_photos && <build>/assets/make_photos assets/photos
 
 // Draws the three decorative photographs of the drill windows and writes them as baseline JPEGs

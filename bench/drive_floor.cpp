@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor's driver: the same measurements as bench_tafel's, on the floor window.
 //   bench_floor startup | open | idle MS | latency ANSWERS | memory | countdown
 #include "floorwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the program's real windows for the benchmarks and prints what it measured, one
 // "name value" line each; bench_run starts it on Xvfb beside the floor's driver.
 //   bench_tafel startup | forms | open | idle MS | latency ANSWERS | drills COUNT [ANSWERS] | countdown |

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor program: the floor window shown, and the event loop.
 #include "floorwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The floor: the least a Qt Widgets program can be, one window about the size of the main menu

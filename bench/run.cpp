@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark runner: starts the program, the floor and their drivers on the X server named by
 // DISPLAY (Xvfb with a window manager, set up by scripts/bench.sh), run after run with the order
 // of program and floor swapped each time, and writes the figures with the floor beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The drill engine: the three drill modes, the drawing and checking of tasks, the counting into

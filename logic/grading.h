@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Grading: turns the drill results of a finished drill into the texts of the evaluation

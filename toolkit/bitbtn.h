@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The push button with a glyph left of its caption: an OK check mark or a close door, each with

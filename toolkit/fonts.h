@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Fonts by the names the layouts use. Verdana, MS Sans Serif and the symbol font Wingdings 2 are

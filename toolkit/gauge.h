@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A horizontal bar gauge: a one-pixel black frame around a bar filled from the left by the

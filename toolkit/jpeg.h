@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // JPEG decoding with libjpeg, called directly rather than through Qt's image plugins, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The self-sizing opaque label: one line of plain text, never wrapped, whose size always follows

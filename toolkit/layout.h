@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Layouts as data: each window declares one table of its controls (kind, place, size, text, font,

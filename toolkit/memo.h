@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The read-only help box: white, with an etched frame, lines wrapped at its width and never a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The picture control: shows one image stretched to fill the whole control, or nothing at all,

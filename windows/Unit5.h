@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The evaluation window: the number of tasks, the right and wrong answers, the rate and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one design of the three drill windows. TForm2, TForm3 and TForm4 differ only in their row

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite, window tests included, built again with AddressSanitizer (leak detection
 # on) and UndefinedBehaviorSanitizer, and run on Qt's offscreen platform. Any report fails it.
 # SANITIZE_BUILD=DIR builds elsewhere than build/sanitize.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Driving a program on a real X server as a user would, and reading what happened.
 
 Input is real X input (xdotool, through the XTEST extension): mouse moves, clicks, drags and key

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A real X desktop for tests, to be sourced: an Xvfb server on a display of the caller's choice,
 # a window manager on it, and a D-Bus session with the accessibility bus, each waited for, and
 # all of them stopped again by xsession_stop (also when the caller exits).

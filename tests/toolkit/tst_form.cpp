@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Form and tk::Application where the window manager takes part: the outer size fitted once
 // to the frame, size, place and maximised state kept across moves and hiding, activation and
 // focus after another window takes it through the window manager, after hiding and after a box.
