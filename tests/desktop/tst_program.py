@@ -250,11 +250,12 @@ def case_click_starts_fresh_drill():
 
 def case_task_bar_activation():
     """The menu activated through the window manager (_NET_ACTIVE_WINDOW from a pager, as a task
-    bar or Alt+Tab sends it) shortly after a drill opened keeps the focus."""
+    bar or Alt+Tab sends it) shortly after a drill window appeared keeps the focus."""
     results = []
     for delay in (0.05, 0.4, 1.2):
         menu = xdesk.window(MENU)
         xdesk.click_on(control(MENU, BUTTON[SMALL]))
+        xdesk.window(SMALL)  # open: mapped on the screen
         time.sleep(delay)
         xdesk.activate_as_task_bar(menu)
         focus_on(MENU)
