@@ -39,6 +39,10 @@ export ASAN_OPTIONS=exitcode=86:fast_unwind_on_malloc=0:malloc_context_size=12:d
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=exitcode=86:print_stacktrace=1:halt_on_error=1:log_path=$out/sanitizer/ubsan
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# The accessibility bus puts its socket there: a folder of its own, so that runs side by side (and
+# other sessions of the same user) do not share one bus.
+export XDG_RUNTIME_DIR=$out/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export MONKEY_ARGS="--seconds $seconds --seed $seed --program $root/$build/windows/tafelflink
     --evaluate $root/$build/tests/monkey/tafel_monkey_evaluate --log $out/events.jsonl
     --program-log $out/program.log --summary $out/summary.json ${MONKEY_REPLAY:+--replay $MONKEY_REPLAY}"

@@ -557,7 +557,8 @@ class Monkey:
             out.append(("more than one window active", [f["name"] for f in active]))
         for f in active:
             c = byname.get(f["name"])
-            if c is not None and (not c["viewable"] or c["iconic"]):
+            # A shaded window keeps its title bar on the screen, and may keep the focus.
+            if c is not None and (not c["viewable"] or c["iconic"]) and "_NET_WM_STATE_SHADED" not in c["netstate"]:
                 out.append(("the active window is not viewable", f["name"]))
         label = self.check_labels()
         if label:
@@ -597,7 +598,7 @@ class Monkey:
         r = self.rng
         t = now()
         if t > self.phase[1]:
-            self.phase = ("drill", t + r.uniform(20, 90)) if self.phase[0] == "chaos" else ("chaos", t + r.uniform(5, 30))
+            self.phase = ("drill", t + r.uniform(30, 120)) if self.phase[0] == "chaos" else ("chaos", t + r.uniform(5, 30))
             self.record(("obs", "phase"), phase=self.phase[0])
         box = self.boxes()
         drill = self.drill_frame()
@@ -605,10 +606,10 @@ class Monkey:
             if box and r.random() < 0.7:
                 self.send_key(r.choice(["Return", "Escape", "space", "KP_Enter"]), [], why="close the box")
                 return 0.3
-            if drill and r.random() < 0.025:
+            if drill and r.random() < 0.004:
                 self.click_button(drill, "Zurück", why="end the drill early")
                 return 0.5
-            if drill and r.random() < 0.9:
+            if drill and r.random() < 0.985:
                 self.send_answer(drill)
                 return r.uniform(0.1, 0.6)
             active = self.active_frame()
