@@ -2,7 +2,7 @@
 # The monkey: random real X input through all windows of the sanitizer build, under Xvfb with a
 # window manager and the AT-SPI bus, checked from outside (tests/monkey/monkey.py).
 #   scripts/monkey.sh SECONDS [SEED]
-# MONKEY_WM=openbox|metacity (openbox), MONKEY_DISPLAY=:N (:90), MONKEY_OUT=DIR
+# MONKEY_WM=openbox|metacity (openbox), MONKEY_DISPLAY=:N (the first free one), MONKEY_OUT=DIR
 # (build/monkey/WM-SEED), SANITIZE_BUILD=DIR (build/sanitize), MONKEY_REPLAY=LOG sends an event log
 # again instead of random events, MONKEY_ASAN_OPTIONS=... adds to ASAN_OPTIONS. Exits non-zero on any finding; the event log in MONKEY_OUT
 # repeats the run.
@@ -14,7 +14,7 @@ cd "$root"
 seconds=${1:?usage: scripts/monkey.sh SECONDS [SEED]}
 seed=${2:-$(date +%s)}
 wm=${MONKEY_WM:-openbox}
-dpy=${MONKEY_DISPLAY:-:90}
+dpy=${MONKEY_DISPLAY:-}
 build=${SANITIZE_BUILD:-build/sanitize}
 out=${MONKEY_OUT:-build/monkey/$wm-$seed}
 
@@ -30,7 +30,7 @@ cmake --build "$build" -j 2 --target tafelflink tafel_monkey_evaluate
 rm -rf "$out"
 mkdir -p "$out/sanitizer"
 out=$(cd "$out" && pwd)
-say "Monkey for $seconds s, seed $seed, under $wm on $dpy; logs in $out"
+say "Monkey for $seconds s, seed $seed, under $wm; logs in $out"
 
 # Not strict_string_checks: libxkbcommon-x11 strndup()s the X server's keymap names, which are not
 # NUL-terminated, a legitimate use that the strict check reports on every start on X.
@@ -51,8 +51,16 @@ export MONKEY_WM=$wm MONKEY_DISPLAY=$dpy MONKEY_DIR=$out
 status=0
 dbus-run-session -- bash -c '
     set -u
-    Xvfb "$MONKEY_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$MONKEY_DIR/xvfb.log" 2>&1 & xvfb=$!
-    export DISPLAY=$MONKEY_DISPLAY
+    if [ -n "$MONKEY_DISPLAY" ]; then
+        Xvfb "$MONKEY_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$MONKEY_DIR/xvfb.log" 2>&1 & xvfb=$!
+        export DISPLAY=$MONKEY_DISPLAY
+    else
+        # The server takes the first free display number and tells it.
+        Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$MONKEY_DIR/display" >"$MONKEY_DIR/xvfb.log" 2>&1 & xvfb=$!
+        for i in $(seq 100); do [ -s "$MONKEY_DIR/display" ] && break; sleep 0.1; done
+        export DISPLAY=:$(cat "$MONKEY_DIR/display")
+    fi
+    echo "X server on $DISPLAY"
     for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     case $MONKEY_WM in
         metacity) metacity --replace --no-composite >"$MONKEY_DIR/wm.log" 2>&1 & wm=$! ;;

@@ -82,7 +82,7 @@ class Monkey:
             "events", "keys", "texts", "answers", "right_answers_typed", "pastes", "clicks", "wm_actions",
             "drills_begun", "time_over_boxes", "error_boxes", "evaluations_checked", "evaluations_seen",
             "evaluations_mode_unsure", "polls", "repaint_probes", "program_starts", "program_ends",
-            "restarts", "sanitizer_exits")}
+            "restarts", "sanitizer_exits", "x_errors")}
         self.ends = {}
         self.findings = []
         self.max_call_ms = 0.0
@@ -97,6 +97,8 @@ class Monkey:
         self.phase = ("drill", now() + 20)
         self.end_reason = None
         self.clip = None
+        self.odd_frames = set()
+        self.risky = None  # (time, what) of the last input that ends the program on the menu
         self.d = display.Display()
         self.root = self.d.screen().root
         self.atom = lambda name: self.d.intern_atom(name)
@@ -153,7 +155,12 @@ class Monkey:
     def program_ended(self):
         code = self.proc.returncode
         self.counts["program_ends"] += 1
-        reason = self.end_reason or "no input that ends it"
+        reason = self.end_reason
+        if reason is None and self.risky and now() - self.risky[0] < 3:
+            # The window manager may have given the menu the focus after the last look.
+            reason = "%s, with the focus perhaps on the menu" % self.risky[1]
+            self.end_reason = reason
+        reason = reason or "no input that ends it"
         self.record(("ev", "end"), code=code, reason=reason)
         if code == SANITIZER_EXIT:
             # Judged from its log at the end of the run (tests/monkey/sanitizer_report.py).
@@ -258,6 +265,8 @@ class Monkey:
         return code, index % 2 == 1
 
     def key(self, name, mods=()):
+        if name in MENU_ENDERS or (name == "F4" and "Alt_L" in mods):
+            self.risky = (now(), "+".join(list(mods) + [name]))
         code, shifted = self.keycode(name)
         if code is None:
             return False
@@ -275,6 +284,8 @@ class Monkey:
 
     def type_text(self, text):
         for ch in text:
+            if ch in "eE":
+                self.risky = (now(), ch)
             name = {" ": "space", "+": "plus", "-": "minus", "$": "dollar", "\t": "Tab", "\n": "Return"}.get(ch, ch)
             self.key(name)
 
@@ -285,6 +296,8 @@ class Monkey:
         self.d.sync()
 
     def client_message(self, w, name, data):
+        # The fields are 32-bit words: a negative place goes as its two's complement.
+        data = [v & 0xFFFFFFFF for v in data]
         ev = protocol.event.ClientMessage(window=w, client_type=self.atom(name), data=(32, data))
         self.root.send_event(ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.d.sync()
@@ -725,6 +738,10 @@ class Monkey:
         if not frames:
             return None
         f = r.choice(frames)
+        if f["name"] not in WINDOWS and f["role"] != pyatspi.ROLE_DIALOG and f["name"] not in self.odd_frames:
+            self.odd_frames.add(f["name"])
+            self.record(("obs", "a window of another kind"), name=f["name"], role=f["role"].value_nick, ext=f["ext"],
+                        items=[(i["name"], i["role"].value_nick) for i in f["items"][:10]])
         items = [i for i in f["items"] if i["ext"][2] > 0 and i["ext"][3] > 0 and "showing" in i["states"]]
         if field:
             items = [i for i in items if i["role"] == pyatspi.ROLE_TEXT]
@@ -737,13 +754,23 @@ class Monkey:
             return None
         return x + r.randrange(max(w, 1)), y + r.randrange(max(h, 1)), f["name"]
 
+    def hits_ende(self, x, y):
+        """Whether a click there may land on the menu's "&Ende", which may lie under another window."""
+        for f in self.frames("showing"):
+            if f["name"] == MAIN_CAPTION:
+                for i in f["items"]:
+                    ex, ey, ew, eh = i["ext"]
+                    if i["name"] == "Ende" and ex - 8 <= x < ex + ew + 8 and ey - 8 <= y < ey + eh + 8:
+                        return True
+        return False
+
     def send_click(self):
         r = self.rng
         if r.random() < 0.2:
             self.frame_click()
             return
         target = self.pick_target()
-        if not target:
+        if not target or self.hits_ende(target[0], target[1]):
             return
         button = r.choice([1, 1, 1, 1, 1, 1, 3, 2])
         double = r.random() < 0.1
@@ -945,7 +972,13 @@ class Monkey:
                 self.log.write(json.dumps(dict(e, replayed=True), ensure_ascii=False) + "\n")
                 self.replay_event(e)
                 continue
-            pause = self.step()
+            try:
+                pause = self.step()
+            except xerror.XError as ex:
+                # A window that went away between looking and sending: the X server refuses.
+                self.counts["x_errors"] += 1
+                self.record(("obs", "X error"), error=str(ex)[:200])
+                pause = 0.1
             self.pump()
             time.sleep(pause)
             if self.snap and now() - self.snap["at"] > 0.8:
