@@ -98,6 +98,7 @@ class Monkey:
         self.end_reason = None
         self.clip = None
         self.odd_frames = set()
+        self.ende = None  # where the menu's "&Ende" was last seen
         self.risky = None  # (time, what) of the last input that ends the program on the menu
         self.d = display.Display()
         self.root = self.d.screen().root
@@ -550,8 +551,14 @@ class Monkey:
         # Menus and tool tips are override-redirect windows, which no window manager manages.
         visible = [f for f in self.frames("visible") if f["role"] not in UNMANAGED]
         popups = None
+        # Qt names a minimised window by its icon text, which is empty: such a frame is one of the
+        # iconic windows that no named frame claims.
+        named = {f["name"] for f in visible}
+        iconic = [c for c in clients if c["iconic"] and c["name"] not in named]
         for f in visible:
             c = byname.get(f["name"]) or next((c for c in clients if (c["x"], c["y"], c["w"], c["h"]) == f["ext"]), None)
+            if c is None and f["name"] == "" and iconic:
+                c = iconic.pop(0)
             if c is None:
                 # Qt's own popups (a field's context menu, a tool tip) are override-redirect windows.
                 if popups is None:
@@ -734,7 +741,8 @@ class Monkey:
 
     def pick_target(self, field=False):
         r = self.rng
-        frames = self.frames("showing")
+        # Not a minimised window (unnamed): its last place shows another window now.
+        frames = [f for f in self.frames("showing") if f["name"] != ""]
         if not frames:
             return None
         f = r.choice(frames)
@@ -755,14 +763,16 @@ class Monkey:
         return x + r.randrange(max(w, 1)), y + r.randrange(max(h, 1)), f["name"]
 
     def hits_ende(self, x, y):
-        """Whether a click there may land on the menu's "&Ende", which may lie under another window."""
+        """Whether a click there may land on the menu's "&Ende", which may lie under another window
+        or come back from being minimised (and then unnamed) at the place where it was."""
         for f in self.frames("showing"):
-            if f["name"] == MAIN_CAPTION:
-                for i in f["items"]:
-                    ex, ey, ew, eh = i["ext"]
-                    if i["name"] == "Ende" and ex - 8 <= x < ex + ew + 8 and ey - 8 <= y < ey + eh + 8:
-                        return True
-        return False
+            for i in f["items"]:
+                if i["name"] == "Ende" and f["name"] in (MAIN_CAPTION, ""):
+                    self.ende = i["ext"]
+        if self.ende is None:
+            return False
+        ex, ey, ew, eh = self.ende
+        return ex - 8 <= x < ex + ew + 8 and ey - 8 <= y < ey + eh + 8
 
     def send_click(self):
         r = self.rng
