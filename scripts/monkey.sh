@@ -60,8 +60,11 @@ dbus-run-session -- bash -c '
         for i in $(seq 100); do [ -s "$MONKEY_DIR/display" ] && break; sleep 0.1; done
         export DISPLAY=:$(cat "$MONKEY_DIR/display")
     fi
-    echo "X server on $DISPLAY"
+    trap "kill \${wm:-} \$xvfb 2>/dev/null" EXIT
     for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    # A display number in use makes the server give up.
+    kill -0 $xvfb 2>/dev/null || { cat "$MONKEY_DIR/xvfb.log" >&2; exit 1; }
+    echo "X server on $DISPLAY"
     case $MONKEY_WM in
         metacity) metacity --replace --no-composite >"$MONKEY_DIR/wm.log" 2>&1 & wm=$! ;;
         *) "$MONKEY_WM" >"$MONKEY_DIR/wm.log" 2>&1 & wm=$! ;;
@@ -70,8 +73,6 @@ dbus-run-session -- bash -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
     rc=0
     /usr/bin/python3 "$0" $MONKEY_ARGS || rc=$?
-    kill $wm $xvfb 2>/dev/null
-    wait $wm $xvfb 2>/dev/null
     exit $rc
 ' tests/monkey/monkey.py 2> >(grep -v -e '^dbus-daemon\[' -e SpiRegistry >&2) || status=$?
 
