@@ -1,16 +1,15 @@
 #include "application.h"
 
-#include "colors.h"
 #include "fonts.h"
 #include "form.h"
 #include "guard.h"
 #include "messagebox.h"
+#include "palette.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QPalette>
 #include <QTimer>
 #include <QWindow>
 
@@ -46,18 +45,33 @@ protected:
 };
 
 namespace {
+
 Application* theApplication = nullptr;
-}
+
+// A focus request of ours that the window system has not answered within this time is forgotten,
+// and a focus arriving later for that window counts as the user's choice: a window manager maps
+// and focuses a window within a few hundred milliseconds, also on a busy machine.
+constexpr qint64 FocusAnswerTimeout = 2000;
+// For this long after the program hid one of its windows or closed one of its boxes, a focus
+// that goes to another of its windows is the window manager's fallback, not the user's choice:
+// the window manager answers an unmap at once, while a person needs longer to pick a window.
+// Opening a window starts no such time, so a window the user activates right after a drill
+// opened keeps the focus.
+constexpr qint64 FallbackFocusTime = 1000;
+// How often the program takes the focus back within that time, so that a window manager that
+// insists on its own choice cannot start a tug of war.
+constexpr int MaxFocusInsists = 2;
+
+} // namespace
 
 void ReportHandlerException(const std::exception* error) {
     ShowErrorBox(error ? QString::fromUtf8(error->what()) : QStringLiteral("Unknown error"));
 }
 
-QColor colors::clBtnFace() {
-    return QApplication::palette().color(QPalette::Button);
-}
-QColor colors::clWindowText() {
-    return QApplication::palette().color(QPalette::WindowText);
+void Application::PreferX11() {
+    // Without an X display (a Wayland session without XWayland) Qt's own choice is the only one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -67,6 +81,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     title_ = TitleFromFileName(applicationFilePath().isEmpty() && argc > 0 ? QString::fromLocal8Bit(argv[0])
                                                                            : applicationFilePath());
     InstallFontSubstitutes();
+    // The layouts' colours are fixed light ones: a dark desktop theme must not put its light
+    // text on them.
+    setPalette(LightPalette());
     ReadDecimalSeparator();
     clock_.start();
     keyRouter_ = new KeyRouter(this);
@@ -135,13 +152,28 @@ void Application::FormHidden(Form* form) {
         activeForm_ = nullptr;
         return;
     }
-    // Hiding a window lets the window manager hand the focus to any window, even another
-    // program's: ask again for the focus of the window the program made active.
+    KeepFocusOnActiveForm();
+}
+
+void Application::ModalBoxClosed() {
+    KeepFocusOnActiveForm();
+}
+
+void Application::KeepFocusOnActiveForm() {
+    // The window manager may hand the focus to any window, even another program's: ask again for
+    // the focus of the window the program made active, and hold it for a moment.
+    fallbackUntil_ = clock_.elapsed() + FallbackFocusTime;
+    insisted_ = 0;
     QPointer<Form> target = activeForm_;
     QTimer::singleShot(0, this, [this, target] {
         if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow())
             RequestFocus(target);
     });
+}
+
+void Application::NoteFrameMargins(const QMargins& margins) {
+    if (seenFrameMargins_.isNull())
+        seenFrameMargins_ = margins;
 }
 
 void Application::RequestFocus(Form* form) {
@@ -158,9 +190,9 @@ void Application::FocusWindowChanged(QWindow* window) {
             form = qobject_cast<Form*>(widget);
     if (!form)
         return;
-    // Requests the window system never answered are forgotten after a while.
     const qint64 now = clock_.elapsed();
-    std::erase_if(focusRequests_, [now](const FocusRequest& r) { return !r.form || now - r.when > 2000; });
+    std::erase_if(focusRequests_,
+                  [now](const FocusRequest& r) { return !r.form || now - r.when > FocusAnswerTimeout; });
     const auto answered = std::find_if(focusRequests_.rbegin(), focusRequests_.rend(),
                                        [form](const FocusRequest& r) { return r.form == form; });
     if (answered != focusRequests_.rend()) {
@@ -170,16 +202,12 @@ void Application::FocusWindowChanged(QWindow* window) {
         focusRequests_.erase(focusRequests_.begin(), answered.base());
         if (stale)
             return;
-    } else if (!focusRequests_.empty() && now - focusRequests_.back().when < 1000 &&
-               !focusRequests_.back().retried) {
-        // The window manager focused another window while our request was on its way (as it does
-        // when a window is hidden or a box closes): insist on the window the program activated.
-        FocusRequest& pending = focusRequests_.back();
-        if (pending.form != form && pending.form == activeForm_ && pending.form->isVisible()) {
-            pending.retried = true;
-            pending.form->activateWindow();
-            return;
-        }
+    } else if (now < fallbackUntil_ && insisted_ < MaxFocusInsists && activeForm_ && activeForm_ != form &&
+               activeForm_->isVisible()) {
+        // The window manager's fallback after a window of ours was hidden or a box closed.
+        ++insisted_;
+        RequestFocus(activeForm_);
+        return;
     }
     // Focus coming back from another program or from one of our own message boxes finds the
     // active form unchanged: that is no activation.

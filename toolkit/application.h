@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 
@@ -22,6 +23,11 @@ class Application final : public QApplication {
 public:
     Application(int& argc, char** argv);
     ~Application() override;
+
+    // Chooses Qt's X11 platform (xcb) unless the user has chosen one with QT_QPA_PLATFORM: the
+    // windows place themselves, raise and activate each other, which a Wayland client cannot.
+    // In a Wayland session that is XWayland. Call it before the application object exists.
+    static void PreferX11();
 
     static Application* Instance();
 
@@ -47,6 +53,12 @@ public:
     void ActivateForm(Form* form);
     void FormHidden(Form* form);
     void EndProgram();
+    // Called when one of the program's modal boxes has closed.
+    void ModalBoxClosed();
+
+    // The margins of the window manager's frame around the first window framed; none before.
+    QMargins SeenFrameMargins() const { return seenFrameMargins_; }
+    void NoteFrameMargins(const QMargins& margins);
 
 protected:
     bool event(QEvent* event) override;
@@ -54,6 +66,9 @@ protected:
 private:
     void FocusWindowChanged(QWindow* window);
     void RequestFocus(Form* form);
+    // After the program hid a window or closed a box, the window manager hands the focus to a
+    // window of its choice: keep it on the active form.
+    void KeepFocusOnActiveForm();
     void ReadDecimalSeparator();
 
     QString title_;
@@ -63,10 +78,13 @@ private:
     struct FocusRequest {
         QPointer<Form> form;
         qint64 when = 0;
-        bool retried = false;
     };
     std::vector<FocusRequest> focusRequests_;
+    // Until then a focus that goes elsewhere is the window manager's fallback: see KeepFocusOnActiveForm.
+    qint64 fallbackUntil_ = -1;
+    int insisted_ = 0;
     QElapsedTimer clock_;
+    QMargins seenFrameMargins_;
     bool exiting_ = false;
     class KeyRouter;
     KeyRouter* keyRouter_ = nullptr;

@@ -14,7 +14,7 @@ inline const QColor clSkyBlue{166, 202, 240};
 inline const QColor clCream{255, 251, 240};
 inline const QColor clMoneyGreen{192, 220, 192};
 
-// The system's colours, taken from the application palette when a layout is built.
+// The system's colours, from the program's own light palette (palette.h).
 QColor clBtnFace();
 QColor clWindowText();
 

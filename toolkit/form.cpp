@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMargins>
 #include <QTimer>
 
 namespace tk {
@@ -33,30 +34,61 @@ void Form::ShowForm() {
 }
 
 void Form::SetOuterGeometry(int left, int top, int width, int height) {
-    outerSize_ = QSize(width, height);
-    resize(outerSize_);
+    designOuterSize_ = QSize(width, height);
+    fitPending_ = true;
+    resize(designOuterSize_);
     move(left, top);
 }
 
+QMargins Form::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+            outer.bottom() - client.bottom()};
+}
+
 void Form::FitOuterSize() {
-    if (!outerSize_.isValid())
+    if (!fitPending_ || !isVisible())
         return;
-    // The frame's margins are known only once the window manager has framed the window.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client = outerSize_ - frame;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        fitPending_ = false; // the window manager has sized it already
+        return;
+    }
+    // The frame's margins are known only once the window manager has framed the window; without
+    // a window manager there is no frame and the client area is the whole outer size.
+    const QMargins frame = FrameMargins();
+    if (frame.isNull())
+        return;
+    fitPending_ = false;
+    if (auto* app = Application::Instance())
+        app->NoteFrameMargins(frame);
+    const QSize client = designOuterSize_.shrunkBy(frame);
     if (client != size() && client.isValid())
         resize(client);
 }
 
 void Form::showEvent(QShowEvent* event) {
+    // A window shown for the first time takes the frame of the windows framed before it, so it
+    // is mapped at its final size; its own frame, once known, corrects that if it differs.
+    if (fitPending_ && !event->spontaneous()) {
+        auto* app = Application::Instance();
+        const QMargins seen = app ? app->SeenFrameMargins() : QMargins();
+        if (!seen.isNull())
+            resize(designOuterSize_.shrunkBy(seen));
+    }
     QWidget::showEvent(event);
-    QTimer::singleShot(0, this, &Form::FitOuterSize);
+    if (fitPending_)
+        QTimer::singleShot(0, this, &Form::FitOuterSize);
 }
 
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (isVisible())
-        FitOuterSize();
+    FitOuterSize();
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitOuterSize();
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -100,9 +132,11 @@ bool Form::RouteKey(QWidget* target, QKeyEvent* event) {
     }
 
     // Access keys: with Alt from any control; without Alt while a button has the focus (a
-    // control that takes typed characters keeps them).
-    const bool alt = held == Qt::AltModifier;
-    if (alt || (!held && focusedButton)) {
+    // control that takes typed characters keeps them). A typed letter is the key whatever the
+    // Shift and Caps Lock state, so Shift plays no part here.
+    const Qt::KeyboardModifiers chord = held & ~Qt::ShiftModifier;
+    const bool alt = chord == Qt::AltModifier;
+    if (alt || (!chord && focusedButton)) {
         QString typed = event->text();
         if (alt || typed.isEmpty()) {
             // With Alt held the text may be empty or shifted; take the key's own letter.

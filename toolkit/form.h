@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +13,11 @@ namespace tk {
 // activation (Activated is emitted when the window becomes the program's active window, and on
 // every ShowForm), closing (the main window ends the program; any other window only hides),
 // the default button that Enter clicks, access keys, and the outer size of the frame.
+//
+// Geometry: the design gives each window's outer frame. The client size is fitted to it once,
+// when the window manager's frame is first known; from then on size, place and maximised state
+// belong to the user and the window manager, also across hiding and showing. The controls stand
+// at fixed places from the top-left corner, so a larger window only shows more background.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -27,9 +33,10 @@ public:
     QAbstractButton* DefaultButton() const { return defaultButton_; }
 
     // Places the frame's top-left at (left, top) and sizes the window so that its outer size,
-    // frame and title bar included, is width x height once the frame is known.
+    // frame and title bar included, is width x height once the frame is first known.
     void SetOuterGeometry(int left, int top, int width, int height);
-    QSize OuterSize() const { return outerSize_; }
+    // Whether that fit is still to come (the window has not been framed yet).
+    bool OuterSizePending() const { return fitPending_; }
 
     // Handles the keys of the window's layer; returns true when the key was used.
     bool RouteKey(QWidget* target, QKeyEvent* event);
@@ -43,13 +50,16 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitOuterSize();
+    QMargins FrameMargins() const;
     QAbstractButton* AccessKeyButton(const QString& typed) const;
 
     QPointer<QAbstractButton> defaultButton_;
-    QSize outerSize_;
+    QSize designOuterSize_;
+    bool fitPending_ = false;
 };
 
 } // namespace tk

@@ -128,6 +128,8 @@ void ShowMessage(const QString& text) {
         return;
     MessageBox box(MessageBox::Icon::None, text);
     box.exec();
+    if (auto* app = Application::Instance())
+        app->ModalBoxClosed();
 }
 
 QString ErrorBoxText(const QString& message) {
@@ -142,6 +144,8 @@ void ShowErrorBox(const QString& message) {
         return;
     MessageBox box(MessageBox::Icon::Stop, ErrorBoxText(message));
     box.exec();
+    if (auto* app = Application::Instance())
+        app->ModalBoxClosed();
 }
 
 } // namespace tk

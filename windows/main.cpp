@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     }
     // Desktops group the five windows under the menu entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tafelflink"));
+    tk::Application::PreferX11();
     tk::Application app(argc, argv);
     QIcon icon(QStringLiteral(":/icon/tafelflink.png"));
     icon.addFile(QStringLiteral(":/icon/tafelflink-64.png"));

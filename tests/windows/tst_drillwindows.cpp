@@ -90,7 +90,7 @@ private slots:
         TDrillForm* form = Drills()[mode].form;
         QCOMPARE(form->windowTitle(), caption);
         QCOMPARE(form->pos(), frame.topLeft());
-        QCOMPARE(form->OuterSize(), frame.size());
+        QCOMPARE(form->frameGeometry().size(), frame.size());
         QCOMPARE(form->palette().color(QPalette::Window), color);
         QCOMPARE(form->Edit1->palette().color(QPalette::Base), color);
         QCOMPARE(form->Gauge1->BackColor(), gaugeBack);

@@ -39,9 +39,11 @@ class TestHostile : public QObject {
     static bool EndsTheProgram(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         if (target->window() != Form1)
             return false;
-        if (key == Qt::Key_E)
-            return modifiers == Qt::AltModifier ||
-                   (modifiers == Qt::NoModifier && qobject_cast<QAbstractButton*>(target));
+        if (key == Qt::Key_E) { // a typed E, of either case
+            const Qt::KeyboardModifiers chord = modifiers & ~Qt::ShiftModifier;
+            return chord == Qt::AltModifier ||
+                   (chord == Qt::NoModifier && qobject_cast<QAbstractButton*>(target));
+        }
         return target == Form1->BitBtn1 &&
                (key == Qt::Key_Space || key == Qt::Key_Select ||
                 ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier));

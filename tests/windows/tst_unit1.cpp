@@ -23,7 +23,7 @@ private slots:
     void layout() {
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Zelm-Tafelflink  1.0"));
         QCOMPARE(Form1->pos(), QPoint(182, 127));
-        QCOMPARE(Form1->OuterSize(), QSize(582, 553));
+        QCOMPARE(Form1->frameGeometry().size(), QSize(582, 553));
         QCOMPARE(Form1->palette().color(QPalette::Window), QColor(0xC0, 0xDC, 0xC0));
         QCOMPARE(Form1->Label1->Caption(), QStringLiteral("Wähle dein Trainingsprogramm"));
         QCOMPARE(Form1->Label1->pos(), QPoint(24, 8));

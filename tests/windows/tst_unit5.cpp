@@ -45,7 +45,7 @@ private slots:
     void layout() {
         QCOMPARE(Form5->windowTitle(), QStringLiteral("Zelm-Tafelflink 1.0 - AUSWERTUNG"));
         QCOMPARE(Form5->pos(), QPoint(184, 127));
-        QCOMPARE(Form5->OuterSize(), QSize(636, 327));
+        QCOMPARE(Form5->frameGeometry().size(), QSize(636, 327));
         QCOMPARE(Form5->Label1->Caption(), QStringLiteral("Dein Ergebnis:"));
         QCOMPARE(Form5->Panel1->geometry(), QRect(8, 64, 289, 161));
         QCOMPARE(Form5->Label2->parentWidget(), Form5->Panel1);

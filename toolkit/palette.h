@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPalette>
+
+namespace tk {
+
+// The program's own fixed light palette: black window text, white edit and memo boxes with black
+// text, buttons in the light button face. Every window and both message boxes use it, whatever
+// the desktop theme, because the layouts' backgrounds are fixed light colours.
+QPalette LightPalette();
+
+} // namespace tk
