@@ -86,7 +86,8 @@ import json, sys
 s = json.load(open(sys.argv[1]))
 c = s["counts"]
 print("events sent %(events)d (keys %(keys)d, texts %(texts)d, answers %(answers)d, pastes %(pastes)d, clicks %(clicks)d, window-manager actions %(wm_actions)d)" % c)
-print("drills begun %(drills_begun)d, Time over! boxes %(time_over_boxes)d, error boxes %(error_boxes)d" % c)
+print("drills begun %(drills_begun)d, Time over! boxes %(time_over_boxes)d (over another box %(nested_boxes)d), error boxes %(error_boxes)d" % c)
+print("evaluation window activations (each end of a drill, and each click into it) %(evaluation_activations)d" % c)
 print("evaluations seen %(evaluations_seen)d, checked against the logic %(evaluations_checked)d, mode unsure %(evaluations_mode_unsure)d" % c)
 print("polls %(polls)d, repaint probes %(repaint_probes)d; program starts %(program_starts)d, ends %(program_ends)d" % c)
 print("ends:", s["ends"])

@@ -82,7 +82,7 @@ class Monkey:
             "events", "keys", "texts", "answers", "right_answers_typed", "pastes", "clicks", "wm_actions",
             "drills_begun", "time_over_boxes", "error_boxes", "evaluations_checked", "evaluations_seen",
             "evaluations_mode_unsure", "polls", "repaint_probes", "program_starts", "program_ends",
-            "restarts", "sanitizer_exits", "x_errors")}
+            "restarts", "sanitizer_exits", "x_errors", "nested_boxes", "evaluation_activations")}
         self.ends = {}
         self.findings = []
         self.max_call_ms = 0.0
@@ -99,6 +99,7 @@ class Monkey:
         self.clip = None
         self.odd_frames = set()
         self.ende = None  # where the menu's "&Ende" was last seen
+        self.nested = ()
         self.risky = None  # (time, what) of the last input that ends the program on the menu
         self.d = display.Display()
         self.root = self.d.screen().root
@@ -387,6 +388,8 @@ class Monkey:
         elif caption == EVAL_CAPTION:
             m = EVAL_RE.match(desc)
             if m:
+                # Each end of a drill activates the evaluation window; so does a click into it.
+                self.counts["evaluation_activations"] += 1
                 self.pending_eval.append(dict(source="event", tasks=m[1], right=m[2], wrong=m[3], rate=m[4],
                                               grade=m[5], mode=self.mode))
 
@@ -458,6 +461,10 @@ class Monkey:
     def boxes(self):
         # The message boxes are captioned with the application title, the windows with their own.
         return [f for f in self.frames("visible") if f["role"] == pyatspi.ROLE_DIALOG]
+
+    def box_text(self, box):
+        """A message box's text, which its OK button carries as description."""
+        return " ".join(i["desc"] for i in box["items"] if i["role"] == pyatspi.ROLE_PUSH_BUTTON)
 
     def active_frame(self):
         act = self.frames("active")
@@ -543,9 +550,16 @@ class Monkey:
 
     def problems(self):
         out = []
-        boxes = self.boxes()
-        if len(boxes) > 1:
-            out.append(("more than one modal box open", [b["name"] for b in boxes]))
+        # Timers tick on while a box is open, so a drill whose time runs out then puts its
+        # "Time over!" box over the open one; but input is blocked, so never a second error box.
+        texts = [self.box_text(b) for b in self.boxes()]
+        errors = [t for t in texts if t != "Time over!"]
+        if len(errors) > 1 or len(texts) > 1 + len(DRILLS):
+            out.append(("more than one modal box open", texts))
+        elif len(texts) > 1 and tuple(texts) != self.nested:
+            self.nested = tuple(texts)
+            self.counts["nested_boxes"] += 1
+            self.record(("obs", "a Time over! box over another box"), texts=texts)
         clients = self.clients()
         byname = {c["name"]: c for c in clients}
         # Menus and tool tips are override-redirect windows, which no window manager manages.
@@ -981,6 +995,7 @@ class Monkey:
                 replay.pop(0)
                 self.log.write(json.dumps(dict(e, replayed=True), ensure_ascii=False) + "\n")
                 self.replay_event(e)
+                self.count_boxes()
                 continue
             try:
                 pause = self.step()
@@ -1017,8 +1032,7 @@ class Monkey:
             if key == getattr(self, "_last_box", None):
                 continue
             self._last_box = key
-            text = " ".join(i["desc"] for i in b["items"] if i["role"] == pyatspi.ROLE_PUSH_BUTTON)
-            self.counts["time_over_boxes" if "Time over!" in text else "error_boxes"] += 1
+            self.counts["time_over_boxes" if self.box_text(b) == "Time over!" else "error_boxes"] += 1
         if not self.boxes():
             self._last_box = None
 
