@@ -171,11 +171,6 @@ void Application::KeepFocusOnActiveForm() {
     });
 }
 
-void Application::NoteFrameMargins(const QMargins& margins) {
-    if (seenFrameMargins_.isNull())
-        seenFrameMargins_ = margins;
-}
-
 void Application::RequestFocus(Form* form) {
     focusRequests_.push_back({form, clock_.elapsed()});
     form->activateWindow();

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMargins>
 #include <QPointer>
 #include <QString>
 
@@ -56,10 +55,6 @@ public:
     // Called when one of the program's modal boxes has closed.
     void ModalBoxClosed();
 
-    // The margins of the window manager's frame around the first window framed; none before.
-    QMargins SeenFrameMargins() const { return seenFrameMargins_; }
-    void NoteFrameMargins(const QMargins& margins);
-
 protected:
     bool event(QEvent* event) override;
 
@@ -84,7 +79,6 @@ private:
     qint64 fallbackUntil_ = -1;
     int insisted_ = 0;
     QElapsedTimer clock_;
-    QMargins seenFrameMargins_;
     bool exiting_ = false;
     class KeyRouter;
     KeyRouter* keyRouter_ = nullptr;

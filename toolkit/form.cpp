@@ -60,22 +60,16 @@ void Form::FitOuterSize() {
     if (frame.isNull())
         return;
     fitPending_ = false;
-    if (auto* app = Application::Instance())
-        app->NoteFrameMargins(frame);
     const QSize client = designOuterSize_.shrunkBy(frame);
     if (client != size() && client.isValid())
         resize(client);
 }
 
 void Form::showEvent(QShowEvent* event) {
-    // A window shown for the first time takes the frame of the windows framed before it, so it
-    // is mapped at its final size; its own frame, once known, corrects that if it differs.
-    if (fitPending_ && !event->spontaneous()) {
-        auto* app = Application::Instance();
-        const QMargins seen = app ? app->SeenFrameMargins() : QMargins();
-        if (!seen.isNull())
-            resize(designOuterSize_.shrunkBy(seen));
-    }
+    // Shown again maximised, the window is mapped anew: first at its normal geometry, so that the
+    // window manager restores it to that size and place when the user un-maximises it.
+    if (!event->spontaneous() && (windowState() & Qt::WindowMaximized) && normalGeometry().isValid())
+        setGeometry(normalGeometry());
     QWidget::showEvent(event);
     if (fitPending_)
         QTimer::singleShot(0, this, &Form::FitOuterSize);

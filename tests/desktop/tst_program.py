@@ -1,0 +1,381 @@
+#!/usr/bin/python3
+"""The built program on a real X server under a window manager, driven by real X input.
+
+    tst_program.py PROGRAM [CASE ...]
+
+Runs on $DISPLAY, which must have a window manager and an accessibility bus (xsession.sh gives
+both). Each case prints one line, "ok" or "FAILED" with what was seen; the exit status is 1 when
+any case failed. Without CASE arguments every case runs, the time-over road (61 s) included.
+"""
+
+import sys
+import time
+
+import xdesk
+from xdesk import Failure
+
+MENU = "Zelm-Tafelflink  1.0"
+SMALL = "Zelm-Tafelflink 1.0 - kleines Einmaleins"
+BIG = "Zelm-Tafelflink 1.0 - großes Einmaleins"
+SQUARES = "Zelm-Tafelflink 1.0 - Quadratzahlen"
+EVALUATION = "Zelm-Tafelflink 1.0 - AUSWERTUNG"
+
+# The designed outer frames (left, top, width, height), and the menu button of each drill.
+DESIGN = {
+    MENU: (182, 127, 582, 553),
+    SMALL: (185, 128, 583, 550),
+    BIG: (187, 129, 584, 552),
+    SQUARES: (188, 129, 583, 552),
+    EVALUATION: (184, 127, 636, 327),
+}
+BUTTON = {SMALL: "kleiner Einmaleins-Coach", BIG: "großer Einmaleins-Coach", SQUARES: "Quadratzahlen"}
+
+ui = xdesk.Ui("tafelflink")
+program_path = None
+program = None
+
+
+def start():
+    global program
+    program = xdesk.Program(program_path, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    menu = xdesk.window(MENU, timeout=10)
+    xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu))
+    xdesk.wait_for("the menu on the accessibility bus", lambda: ui.window(MENU), timeout=10)
+    return menu
+
+
+def stop():
+    if program is not None:
+        program.kill()
+
+
+def control(title, name):
+    """The control of a window with this accessible name (for labels: their text)."""
+    for child in ui.children(ui.window(title)):
+        if child.name == name:
+            return child
+    raise Failure(f"no '{name}' in '{title}'")
+
+
+def frame_settled(win):
+    """The outer frame once it has stopped changing (the window manager frames a new window and
+    the program fits its size to the frame once)."""
+    last = None
+    for _ in range(40):
+        rect = xdesk.frame_rect(win)
+        if rect == last:
+            return rect
+        last = rect
+        time.sleep(0.1)
+    return last
+
+
+def focus_on(title, timeout=3.0):
+    """Waits until this window has the keyboard focus and is the window manager's active one."""
+    win = xdesk.window(title)
+    xdesk.wait_for(f"the focus on '{title}'", lambda: xdesk.has_focus(win), timeout)
+    return win
+
+
+def open_drill(title):
+    """A click on the drill's button in the menu; the drill window has the focus afterwards."""
+    menu = xdesk.window(MENU)
+    if not xdesk.has_focus(menu):
+        xdesk.activate_as_task_bar(menu)
+        focus_on(MENU)
+    xdesk.click_on(control(MENU, BUTTON[title]))
+    return focus_on(title)
+
+
+def task(title):
+    """The answer to the task the drill window shows, worked out from its labels."""
+    texts = ui.texts(ui.window(title))
+    # Layout order: heading, first operand, then "mal" and the second operand, or the raised 2.
+    first = int(texts[1])
+    if title == SQUARES:
+        return first * first
+    if texts[2] != "mal":
+        raise Failure(f"unexpected labels {texts[:5]}")
+    return first * int(texts[3])
+
+
+def answer(title, text):
+    """Types an answer into the focused answer field and presses Enter; waits for the next task."""
+    before = ui.texts(ui.window(title))
+    xdesk.type_text(text)
+    xdesk.key("Return")
+    # The labels change with the next task (or the result symbol's name, for an equal task).
+    xdesk.wait_for("the next task", lambda: ui.texts(ui.window(title)) != before, timeout=2)
+
+
+def answer_right(title, count=1):
+    for _ in range(count):
+        answer(title, str(task(title)))
+
+
+def answer_wrong(title):
+    answer(title, str(task(title) + 1))
+
+
+def back(title):
+    """A click on "Zurück" in a drill window; the evaluation opens with the focus."""
+    xdesk.click_on(control(title, "Zurück"))
+    return focus_on(EVALUATION)
+
+
+def evaluation():
+    """Tasks, right and wrong answers as the evaluation window shows them."""
+    window = ui.window(EVALUATION)
+    panel = [c for c in ui.children(window) if c.name == "Ergebnis"][0]
+    texts = ui.texts(panel)
+    # The panel holds caption and value by turns: "# Aufgaben:" 3, "richtig:" 2, "falsch:" 1, ...
+    return int(texts[1]), int(texts[3]), int(texts[5])
+
+
+def close_evaluation():
+    xdesk.click_on(control(EVALUATION, "Zurück"))
+    xdesk.wait_for("the evaluation to close", lambda: not shown(EVALUATION), 3)
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+# --- the cases ----------------------------------------------------------------------------------
+
+
+def case_frames():
+    """Each of the five windows stands at its designed outer frame (within 1 px)."""
+    seen = {MENU: frame_settled(xdesk.window(MENU))}
+    for title in (SMALL, BIG, SQUARES):
+        seen[title] = frame_settled(open_drill(title))
+        back(title)
+        seen.setdefault(EVALUATION, frame_settled(xdesk.window(EVALUATION)))
+        close_evaluation()
+    wrong = {t: r for t, r in seen.items() if not xdesk.near(r, DESIGN[t])}
+    expect(not wrong, f"frames differ from the design: {wrong}")
+    return "frames " + ", ".join(f"{r[2]}x{r[3]}+{r[0]}+{r[1]}" for r in seen.values())
+
+
+def case_resize_move_hide_show():
+    """A drill window resized by its frame's corner, then moved by its title bar, then closed and
+    shown again from the menu keeps the size and the place the user gave it."""
+    win = open_drill(SMALL)
+    x, y, w, h = frame_settled(win)
+    xdesk.drag(x + w - 1, y + h - 1, x + 760 - 1, y + 640 - 1)
+    resized = frame_settled(win)
+    expect(resized[2:] == (760, 640), f"resized to {resized}, not 760x640")
+    xdesk.drag(x + 200, y + 8, x + 300, y + 48)
+    moved = frame_settled(win)
+    expect(moved == (x + 100, y + 40, 760, 640), f"after the move: {moved}")
+    back(SMALL)
+    close_evaluation()
+    shown = frame_settled(open_drill(SMALL))  # a new X window: Qt makes one on every show
+    expect(shown == moved, f"shown again at {shown}, was {moved}")
+    # The controls hang on the top-left corner.
+    zurueck = control(SMALL, "Zurück").queryComponent().getExtents(xdesk.pyatspi.WINDOW_COORDS)
+    cx, cy, _, _ = xdesk.client_rect(xdesk.window(SMALL))
+    expect((zurueck.x - cx, zurueck.y - cy) == (24, 448), f"'Zurück' at {zurueck.x - cx},{zurueck.y - cy}")
+    back(SMALL)
+    close_evaluation()
+    return f"resized and moved to {moved}, shown again at {shown}"
+
+
+def case_maximise():
+    """Maximised by a double click on its title bar, a drill window fills the screen and stays
+    so, also when closed and shown again; restored, it has its size from before."""
+    win = open_drill(BIG)
+    before = frame_settled(win)
+    screen = xdesk.screen_size()
+    xdesk.double_click(before[0] + 250, before[1] + 8)
+    xdesk.wait_for("the maximised state", lambda: xdesk.maximized(win))
+    time.sleep(1.0)  # a window that snaps back does so within this time
+    full = frame_settled(win)
+    expect(xdesk.maximized(win) and full[2:] == screen, f"maximised: {full}, {xdesk.net_wm_state(win)}")
+    back(BIG)
+    close_evaluation()
+    win = open_drill(BIG)
+    xdesk.wait_for("the maximised state after showing again", lambda: xdesk.maximized(win))
+    again = frame_settled(win)
+    expect(again[2:] == screen, f"shown again: {again}")
+    xdesk.double_click(again[0] + 250, again[1] + 8)
+    xdesk.wait_for("the restored state", lambda: not xdesk.maximized(win))
+    restored = frame_settled(win)
+    expect(xdesk.near(restored, before), f"restored to {restored}, was {before}")
+    back(BIG)
+    close_evaluation()
+    return f"maximised {full}, shown again {again}, restored {restored}"
+
+
+def case_road():
+    """Menu, drill, two right and one wrong answer typed, "Zurück": the evaluation has the focus
+    and counts 3 tasks, 2 right, 1 wrong; "Zurück" there gives the focus back to the menu."""
+    open_drill(SMALL)
+    answer_right(SMALL)
+    answer_wrong(SMALL)
+    answer_right(SMALL)
+    back(SMALL)
+    counts = evaluation()
+    expect(counts == (3, 2, 1), f"evaluation shows {counts}")
+    expect(ui.focused(ui.window(EVALUATION)).name == "Zurück", "the focus is not on 'Zurück'")
+    close_evaluation()
+    focus_on(MENU)
+    return f"evaluation {counts}"
+
+
+def case_click_starts_fresh_drill():
+    """A click into a drill window from another of the program's windows starts a fresh drill:
+    the answers before the click are not counted."""
+    win = open_drill(SQUARES)
+    answer_right(SQUARES, 2)
+    # The menu's heading is left of the drill window, which stands a few pixels to the right.
+    menu = xdesk.frame_rect(xdesk.window(MENU))
+    drill = xdesk.frame_rect(win)
+    xdesk.drag(drill[0] + 250, drill[1] + 8, drill[0] + 250 + 300, drill[1] + 8)  # uncover the menu
+    xdesk.click(menu[0] + 100, menu[1] + 40)
+    focus_on(MENU)
+    x, y, w, h = xdesk.client_rect(win)
+    xdesk.click(x + 500, y + 120)  # on the window's background, right of the clock
+    focus_on(SQUARES)
+    answer_right(SQUARES)
+    back(SQUARES)
+    counts = evaluation()
+    expect(counts == (1, 1, 0), f"evaluation shows {counts}, not the one answer after the click")
+    close_evaluation()
+    return f"evaluation {counts}"
+
+
+def case_task_bar_activation():
+    """The menu activated through the window manager (_NET_ACTIVE_WINDOW from a pager, as a task
+    bar or Alt+Tab sends it) shortly after a drill opened keeps the focus."""
+    results = []
+    for delay in (0.05, 0.4, 1.2):
+        menu = xdesk.window(MENU)
+        xdesk.click_on(control(MENU, BUTTON[SMALL]))
+        time.sleep(delay)
+        xdesk.activate_as_task_bar(menu)
+        focus_on(MENU)
+        time.sleep(2.5)  # past any time in which the program might take the focus back
+        expect(xdesk.has_focus(menu), f"after {delay} s: the focus went to {xdesk.input_focus():#x}")
+        results.append(f"{delay} s")
+    xdesk.activate_as_task_bar(xdesk.window(SMALL))
+    focus_on(SMALL)
+    back(SMALL)
+    close_evaluation()
+    return "the menu kept the focus when activated " + ", ".join(results) + " after the drill opened"
+
+
+def case_error_box():
+    """After the error box for an answer that is no number, the focus is back in the drill, the
+    next answers count, and no fresh drill was started."""
+    open_drill(SMALL)
+    answer_right(SMALL)
+    xdesk.type_text("7a")
+    xdesk.key("Return")
+    box = focus_on("tafelflink")
+    xdesk.key("Return")
+    xdesk.wait_for("the error box to close", lambda: not xdesk.mapped(box), 3)
+    focus_on(SMALL)
+    xdesk.key("ctrl+a", "BackSpace")
+    answer_right(SMALL)
+    back(SMALL)
+    counts = evaluation()
+    expect(counts == (2, 2, 0), f"evaluation shows {counts}")
+    close_evaluation()
+    return f"focus back after the box; evaluation {counts}"
+
+
+def case_time_over():
+    """A drill left to run out: "Time over!" after 61 s, then the evaluation with the focus and
+    the counts of the drill (so no fresh drill started when the focus came back)."""
+    open_drill(SQUARES)
+    started = time.monotonic()
+    answer_right(SQUARES, 2)
+    answer_wrong(SQUARES)
+    box = xdesk.window("tafelflink", timeout=70)
+    elapsed = time.monotonic() - started
+    said = [t for t in ui.texts(ui.window("tafelflink")) if t and t != "OK"]
+    focus_on("tafelflink")
+    xdesk.key("Return")
+    xdesk.wait_for("the box to close", lambda: not xdesk.mapped(box), 3)
+    focus_on(EVALUATION)
+    counts = evaluation()
+    expect(counts == (3, 2, 1), f"evaluation shows {counts}")
+    expect(ui.focused(ui.window(EVALUATION)).name == "Zurück", "the focus is not on 'Zurück'")
+    expect(not shown(SQUARES), "the drill window is still shown")
+    close_evaluation()
+    focus_on(MENU)
+    return f"box {said} after {elapsed:.1f} s; evaluation {counts} with the focus"
+
+
+def shown(title):
+    try:
+        xdesk.window(title, 0.2)
+        return True
+    except Failure:
+        return False
+
+
+def case_access_key():
+    """A typed E, with Shift, with Caps Lock or plain, on the focused "Ende" ends the program; in
+    the help text it is a typed letter and ends nothing."""
+    seen = []
+    for keys in (["shift+e"], ["Caps_Lock", "e", "Caps_Lock"], ["e"]):
+        if not program.running():
+            start()
+        xdesk.key(*keys)
+        expect(program.ended(5), f"{'+'.join(keys)} on 'Ende' did not end the program")
+        seen.append(" ".join(keys))
+    start()
+    xdesk.click_on(control(MENU, "Hilfe"))
+    memo = control(MENU, "Anleitung")
+    xdesk.wait_for("the help text", lambda: xdesk.showing(memo))
+    xdesk.click_on(memo)
+    xdesk.wait_for("the focus in the help text", lambda: ui.focused(ui.window(MENU)).name == "Anleitung")
+    xdesk.key("shift+e", "e")
+    time.sleep(0.5)
+    expect(program.running(), "a typed E in the help text ended the program")
+    return "ended by " + ", ".join(seen) + "; typed into the help text it ends nothing"
+
+
+CASES = {
+    "frames": case_frames,
+    "resize": case_resize_move_hide_show,
+    "maximise": case_maximise,
+    "road": case_road,
+    "click": case_click_starts_fresh_drill,
+    "taskbar": case_task_bar_activation,
+    "errorbox": case_error_box,
+    "timeover": case_time_over,
+    "accesskey": case_access_key,
+}
+
+
+def main():
+    global program_path
+    program_path = sys.argv[1]
+    names = sys.argv[2:] or list(CASES)
+    failed = 0
+    try:
+        start()
+        for name in names:
+            began = time.monotonic()
+            try:
+                if not program.running():
+                    start()
+                said = CASES[name]()
+                print(f"  ok      {name:10} {time.monotonic() - began:5.1f} s  {said}", flush=True)
+            except (Failure, LookupError, RuntimeError) as error:
+                failed += 1
+                print(f"  FAILED  {name:10} {time.monotonic() - began:5.1f} s  {error}", flush=True)
+                # The next case starts from a fresh program.
+                stop()
+                start()
+    finally:
+        stop()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

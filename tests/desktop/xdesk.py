@@ -1,0 +1,303 @@
+"""Driving a program on a real X server as a user would, and reading what happened.
+
+Input is real X input (xdotool, through the XTEST extension): mouse moves, clicks, drags and key
+presses. What the window manager did is read from the X server (xwininfo, xprop), never from the
+program; what the windows show is read through AT-SPI (the accessibility bus) or from pixels.
+Shared by the desktop tests; needs xdotool, x11-utils, imagemagick and python3-pyatspi.
+"""
+
+import os
+import subprocess
+import time
+
+import pyatspi
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*args, check=True):
+    done = subprocess.run(args, capture_output=True, text=True)
+    if check and done.returncode != 0:
+        raise Failure(f"{' '.join(args)}: {done.stderr.strip()}")
+    return done.stdout
+
+
+def wait_for(what, condition, timeout=5.0, step=0.05):
+    """Polls condition() until it gives a true value, which is returned."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except (Failure, RuntimeError, LookupError):
+            value = None
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(step)
+
+
+# --- windows as the X server and the window manager see them -----------------------------------
+
+
+def window(title, timeout=5.0):
+    """The X id of the mapped client window with exactly this title."""
+
+    def find():
+        out = run("xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", check=False)
+        ids = [int(w) for w in out.split()]
+        return ids[0] if ids else None
+
+    return wait_for(f"the window '{title}'", find, timeout)
+
+
+def mapped(win):
+    out = run("xwininfo", "-id", str(win), check=False)
+    return "IsViewable" in out
+
+
+def client_rect(win):
+    """(x, y, width, height) of the client area on the screen."""
+    out = run("xwininfo", "-id", str(win))
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+            int(values["Height"]))
+
+
+def frame_extents(win):
+    """(left, right, top, bottom) of the window manager's frame, from _NET_FRAME_EXTENTS."""
+    out = run("xprop", "-id", str(win), "-notype", "_NET_FRAME_EXTENTS")
+    if "=" not in out:
+        return (0, 0, 0, 0)
+    return tuple(int(v) for v in out.split("=")[1].split(","))
+
+
+def frame_rect(win):
+    """(x, y, width, height) of the outer frame, title bar and borders included."""
+    x, y, w, h = client_rect(win)
+    left, right, top, bottom = frame_extents(win)
+    return (x - left, y - top, w + left + right, h + top + bottom)
+
+
+def net_wm_state(win):
+    out = run("xprop", "-id", str(win), "-notype", "_NET_WM_STATE")
+    if "=" not in out:
+        return set()
+    return {s.strip() for s in out.split("=")[1].split(",") if s.strip()}
+
+
+def maximized(win):
+    return {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"} <= net_wm_state(win)
+
+
+def input_focus():
+    """The X window that has the keyboard focus (a client window, or its frame)."""
+    return int(run("xdotool", "getwindowfocus", "-f"))
+
+
+def active_window():
+    """The window the window manager calls active (_NET_ACTIVE_WINDOW)."""
+    out = run("xprop", "-root", "-notype", "_NET_ACTIVE_WINDOW")
+    try:
+        return int(out.split("#")[1].split(",")[0], 16)
+    except (IndexError, ValueError):
+        return 0
+
+
+def has_focus(win):
+    return input_focus() == win and active_window() == win
+
+
+def screen_size():
+    out = run("xdpyinfo")
+    for line in out.splitlines():
+        if "dimensions:" in line:
+            w, h = line.split()[1].split("x")
+            return int(w), int(h)
+    raise Failure("no screen size")
+
+
+def near(a, b, tolerance=1):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+# --- input ---------------------------------------------------------------------------------
+
+
+# xdotool's "mousemove --sync" waits for ever when the pointer stands there already: a short
+# pause lets the move arrive instead.
+def click(x, y, button=1):
+    run("xdotool", "mousemove", str(x), str(y), "sleep", "0.05", "click", str(button))
+
+
+def double_click(x, y):
+    run("xdotool", "mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "80", "1")
+
+
+def drag(x0, y0, x1, y1, steps=6):
+    """Presses the left button at (x0, y0), moves to (x1, y1) in steps, and releases it."""
+    run("xdotool", "mousemove", str(x0), str(y0), "sleep", "0.05", "mousedown", "1")
+    time.sleep(0.15)
+    for i in range(1, steps + 1):
+        run("xdotool", "mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
+        time.sleep(0.04)
+    time.sleep(0.15)
+    run("xdotool", "mouseup", "1")
+
+
+def key(*names):
+    """Presses and releases keys on whichever window has the focus (e.g. "Return", "shift+e")."""
+    run("xdotool", "key", "--delay", "30", *names)
+
+
+def type_text(text):
+    run("xdotool", "type", "--delay", "30", text)
+
+
+def activate_as_task_bar(win):
+    """Asks the window manager to activate a window with _NET_ACTIVE_WINDOW from a pager, as a
+    task bar or Alt+Tab does."""
+    run("xdotool", "windowactivate", str(win))
+
+
+# --- what the windows show, through AT-SPI ------------------------------------------------------
+
+
+class Ui:
+    """The accessible objects of one program, found by its name on the accessibility bus."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == self.name:
+                return app
+        raise LookupError(self.name)
+
+    def window(self, title):
+        for w in self.app():
+            if w is not None and w.name == title:
+                return w
+        raise LookupError(title)
+
+    def children(self, node):
+        return [c for c in node if c is not None]
+
+    def texts(self, node):
+        """The names of a node's children, which for labels are their texts, in layout order."""
+        return [c.name for c in self.children(node)]
+
+    def focused(self, node):
+        """The accessible name of the focused object inside node, or None."""
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+        for child in self.children(node):
+            found = self.focused(child)
+            if found is not None:
+                return found
+        return None
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+# --- pixels -------------------------------------------------------------------------------------
+
+
+class Picture:
+    """A screenshot of a screen area, as RGB pixels."""
+
+    def __init__(self, rect):
+        x, y, w, h = rect
+        ppm = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "ppm:-"],
+                             capture_output=True, check=True).stdout
+        parts = ppm.split(maxsplit=4)
+        if parts[0] != b"P6":
+            raise Failure("not a PPM picture")
+        self.width, self.height = int(parts[1]), int(parts[2])
+        self.data = parts[4]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def pixels(self, rect):
+        x0, y0, w, h = rect
+        for y in range(max(0, y0), min(self.height, y0 + h)):
+            for x in range(max(0, x0), min(self.width, x0 + w)):
+                yield self.pixel(x, y)
+
+
+def luminance(rgb):
+    """Relative luminance (WCAG 2) of an sRGB colour."""
+
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def ink_and_background(pixels):
+    """The background (the most frequent colour) and the ink (the colour farthest from it in
+    luminance) of an area of text."""
+    counts = {}
+    for p in pixels:
+        counts[p] = counts.get(p, 0) + 1
+    background = max(counts, key=counts.get)
+    ink = max(counts, key=lambda p: abs(luminance(p) - luminance(background)))
+    return ink, background
+
+
+# --- the program --------------------------------------------------------------------------------
+
+
+class Program:
+    """A program started on the current display, ended by kill() if it did not end itself."""
+
+    def __init__(self, path, env=None, args=()):
+        full = dict(os.environ)
+        full.update(env or {})
+        self.log = open(os.path.join(os.environ.get("XDG_RUNTIME_DIR", "/tmp"), "program.log"), "a")
+        self.process = subprocess.Popen([path, *args], env=full, stdout=self.log, stderr=self.log)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def ended(self, timeout=5.0):
+        try:
+            self.process.wait(timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def kill(self):
+        if self.running():
+            self.process.terminate()
+            if not self.ended(3):
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
+def center(node):
+    """The screen point in the middle of an accessible object."""
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+def click_on(node):
+    click(*center(node))

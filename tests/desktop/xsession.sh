@@ -1,0 +1,86 @@
+# A real X desktop for tests, to be sourced: an Xvfb server on a display of the caller's choice,
+# a window manager on it, and a D-Bus session with the accessibility bus, each waited for, and
+# all of them stopped again by xsession_stop (also when the caller exits).
+#
+#   . tests/desktop/xsession.sh
+#   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, none
+#   ... run programs on $DISPLAY ...
+#   xsession_stop
+#
+# Exports DISPLAY, XDG_RUNTIME_DIR (a private one, so the accessibility bus of this session is
+# its own) and DBUS_SESSION_BUS_ADDRESS. The packages: xvfb x11-utils dbus-daemon dbus-bin
+# at-spi2-core and the window manager's own.
+
+xsession_pids=()
+xsession_dir=""
+
+xsession_fail() {
+    echo "xsession: $*" >&2
+    xsession_stop
+    return 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+xsession_wait() {
+    local tries=$1
+    shift
+    local i
+    for ((i = 0; i < tries; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+xsession_wm_running() {
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+    xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"'
+}
+
+xsession_start() {
+    local display=$1 wm=${2:-none} size=${XSESSION_SCREEN:-1280x1024x24}
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir DISPLAY=":$display"
+    trap xsession_stop EXIT
+
+    Xvfb ":$display" -screen 0 "$size" -nolisten tcp -noreset >"$xsession_dir/xvfb.log" 2>&1 &
+    xsession_pids+=($!)
+    xsession_wait 100 xdpyinfo || xsession_fail "Xvfb :$display did not start: $(cat "$xsession_dir/xvfb.log")" || return 1
+
+    local address
+    address=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$xsession_dir/bus") ||
+        xsession_fail "no D-Bus session" || return 1
+    export DBUS_SESSION_BUS_ADDRESS=${address%%$'\n'*}
+    xsession_pids+=("${address##*$'\n'}")
+    # The accessibility bus starts on demand; start it now, so programs find it when they start.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+        xsession_fail "no accessibility bus" || return 1
+
+    case "$wm" in
+    none) return 0 ;;
+    openbox) openbox --sm-disable >"$xsession_dir/wm.log" 2>&1 & ;;
+    metacity) metacity --replace --no-composite >"$xsession_dir/wm.log" 2>&1 & ;;
+    xfwm4) xfwm4 --replace --compositor=off --sm-client-disable >"$xsession_dir/wm.log" 2>&1 & ;;
+    *) xsession_fail "unknown window manager $wm" || return 1 ;;
+    esac
+    xsession_pids+=($!)
+    xsession_wait 150 xsession_wm_running || xsession_fail "$wm did not start: $(cat "$xsession_dir/wm.log")" || return 1
+}
+
+xsession_stop() {
+    local i
+    # The accessibility bus and its registry belong to this session's bus and end with it.
+    for ((i = ${#xsession_pids[@]} - 1; i >= 0; i--)); do
+        kill "${xsession_pids[i]}" 2>/dev/null && wait "${xsession_pids[i]}" 2>/dev/null
+    done
+    xsession_pids=()
+    if [ -n "$xsession_dir" ]; then
+        # The launcher of the accessibility bus outlives the session bus by a moment.
+        sleep 0.2
+        rm -rf "$xsession_dir"
+        xsession_dir=""
+    fi
+    return 0
+}
