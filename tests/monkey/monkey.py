@@ -100,6 +100,7 @@ class Monkey:
         self.odd_frames = set()
         self.ende = None  # where the menu's "&Ende" was last seen
         self.nested = ()
+        self.activated = []  # (time, caption) of each activation the program reported
         self.risky = None  # (time, what) of the last input that ends the program on the menu
         self.d = display.Display()
         self.root = self.d.screen().root
@@ -382,6 +383,7 @@ class Monkey:
         except Exception:
             return
         if caption in DRILLS and src.getRole() == pyatspi.ROLE_TEXT and desc == TYPE_HINT:
+            self.activated.append((now(), caption))
             self.mode = DRILLS[caption]
             self.counts["drills_begun"] += 1
             self.record(("obs", "drill begun"), window=caption)
@@ -390,6 +392,7 @@ class Monkey:
             if m:
                 # Each end of a drill activates the evaluation window; so does a click into it.
                 self.counts["evaluation_activations"] += 1
+                self.activated.append((now(), caption))
                 self.pending_eval.append(dict(source="event", tasks=m[1], right=m[2], wrong=m[3], rate=m[4],
                                               grade=m[5], mode=self.mode))
 
@@ -538,7 +541,9 @@ class Monkey:
             self.check_evaluation(ev)
         self.seen_eval = key
         problems = self.problems()
-        if problems and self.confirm(problems):
+        confirmed = problems and self.confirm(problems)
+        self.activated = [a for a in self.activated if now() - a[0] <= 2.0]
+        if confirmed:
             return
         # Xvfb keeps no backing store: only what is on the screen gets painted, so the probe goes
         # to the program's topmost window.
@@ -586,6 +591,12 @@ class Monkey:
         for c in clients:
             if not c["iconic"] and c["name"] not in shown and (c["x"], c["y"], c["w"], c["h"]) not in shown:
                 out.append(("a window on the screen is hidden for the program", c["name"]))
+        # A window the program has just activated must be on the screen, unless the monkey has
+        # asked the window manager for something since (it may have minimised it again).
+        for when, caption in [a for a in self.activated if now() - a[0] > 2.0]:
+            c = byname.get(caption)
+            if c is not None and c["iconic"] and self.last_wm_action < when:
+                out.append(("a window the program activated stays minimised", caption))
         active = self.frames("active")
         if len(active) > 1:
             out.append(("more than one window active", [f["name"] for f in active]))
@@ -880,7 +891,13 @@ class Monkey:
         buttons = [i for i in menu[0]["items"] if i["name"] in MENU_BUTTONS and i["ext"][2] > 0]
         if not buttons:
             return
-        x, y, bw, bh = self.rng.choice(buttons)["ext"]
+        button = self.rng.choice(buttons)
+        # Now and then the drill of a minimised window: the menu must bring it back.
+        iconic = [c["name"] for c in self.clients() if c["iconic"] and c["name"] in DRILLS]
+        if iconic and self.rng.random() < 0.5:
+            wanted = MENU_BUTTONS[DRILLS[self.rng.choice(iconic)] - 1]
+            button = next((b for b in buttons if b["name"] == wanted), button)
+        x, y, bw, bh = button["ext"]
         self.counts["clicks"] += 1
         self.event("click", x=x + bw // 2, y=y + bh // 2, button=1, double=False, window=MAIN_CAPTION,
                    why="start a drill")
