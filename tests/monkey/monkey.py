@@ -729,6 +729,14 @@ class Monkey:
 
     def send_answer(self, drill):
         r = self.rng
+        field = [i for i in drill["items"] if i["role"] == pyatspi.ROLE_TEXT and i["ext"][2] > 0]
+        if field and "focused" not in field[0]["states"] and r.random() < 0.8:
+            # The focus is elsewhere (Tab moved it to a button): a child clicks into the field.
+            x, y, w, h = field[0]["ext"]
+            self.counts["clicks"] += 1
+            self.event("click", x=x + w // 2, y=y + h // 2, button=1, double=False, window=drill["name"],
+                       why="into the answer field")
+            self.click(x + w // 2, y + h // 2)
         answer = self.answer_for(drill)
         x = r.random()
         if answer is not None and x < 0.85:
