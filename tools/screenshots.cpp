@@ -1,4 +1,5 @@
-// Takes the README's screenshots of the windows on Qt's offscreen platform:
+// Takes the README's screenshots of the windows, frames included, on an X server with a window
+// manager (on Qt's offscreen platform, without frames):
 //   scripts/screenshots.sh   (writes docs/menu.png, docs/drill.png, docs/evaluation.png)
 #include "Unit1.h"
 #include "Unit2.h"
@@ -11,7 +12,9 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -30,9 +33,21 @@ void Answer(TDrillForm* form, const QString& text) {
     QTest::keyClick(form->Edit1, Qt::Key_Return);
 }
 
-bool Save(QWidget* window, const QString& path) {
-    QCoreApplication::processEvents();
-    const bool ok = window->grab().save(path);
+// The window as the screen shows it, with the window manager's frame: once it is framed, its
+// size fitted and painted. Each window shot is the front one.
+QPixmap Shot(tk::Form* window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QCoreApplication::processEvents();
+        return window->grab();
+    }
+    QTest::qWaitFor([window] { return !window->OuterSizePending() && window->isActiveWindow(); }, 5000);
+    QTest::qWait(500);
+    const QRect frame = window->frameGeometry();
+    return window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+bool Save(tk::Form* window, const QString& path) {
+    const bool ok = Shot(window).save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
 }
@@ -40,7 +55,7 @@ bool Save(QWidget* window, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tk::Application::PreferX11();
     tk::Application app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     CreateForms();

@@ -5,7 +5,8 @@
 
 Runs on $DISPLAY, which must have a window manager and an accessibility bus (xsession.sh gives
 both). Each case prints one line, "ok" or "FAILED" with what was seen; the exit status is 1 when
-any case failed. Without CASE arguments every case runs, the time-over road (61 s) included.
+any case failed. Without CASE arguments every case runs, the time-over road (61 s) included;
+"darktheme" needs Qt's gtk3 platform theme and GTK's Adwaita theme.
 """
 
 import sys
@@ -339,6 +340,56 @@ def case_access_key():
     return "ended by " + ", ".join(seen) + "; typed into the help text it ends nothing"
 
 
+def ink_on(node, inset=2):
+    """Ink, background and their contrast of what an accessible object shows, from pixels."""
+    e = node.queryComponent().getExtents(xdesk.pyatspi.DESKTOP_COORDS)
+    picture = xdesk.Picture((e.x + inset, e.y + inset, e.width - 2 * inset, e.height - 2 * inset))
+    ink, background = xdesk.ink_and_background(picture.pixels((0, 0, picture.width, picture.height)))
+    return ink, background, xdesk.contrast(ink, background)
+
+
+def dark_ink_on_light(what, measured):
+    ink, background, ratio = measured
+    expect(xdesk.luminance(ink) < 0.1 and xdesk.luminance(background) > 0.5 and ratio >= 7,
+           f"{what}: ink {ink} on {background}, contrast {ratio:.1f}")
+    return f"{what} ink {ink} on {background} {ratio:.1f}:1"
+
+
+def case_dark_theme():
+    """Under a dark desktop theme (GTK's Adwaita dark through Qt's gtk3 platform theme) the help
+    text, the menu's heading, the task and the error box are dark ink on light ground, measured
+    in the pixels on the screen."""
+    global program
+    stop()
+    program = xdesk.Program(program_path, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORMTHEME": "gtk3",
+                                           "GTK_THEME": "Adwaita:dark"})
+    focus_on(MENU, timeout=10)
+    xdesk.wait_for("the menu on the accessibility bus", lambda: ui.window(MENU), timeout=10)
+    said = []
+    xdesk.click_on(control(MENU, "Hilfe"))
+    memo = control(MENU, "Anleitung")
+    xdesk.wait_for("the help text", lambda: xdesk.showing(memo))
+    time.sleep(0.3)  # painted
+    said.append(dark_ink_on_light("help text", ink_on(memo, inset=4)))
+    said.append(dark_ink_on_light("heading", ink_on(control(MENU, "Wähle dein Trainingsprogramm"))))
+    open_drill(SMALL)
+    time.sleep(0.3)
+    drill = ui.children(ui.window(SMALL))
+    said.append(dark_ink_on_light("task", ink_on(drill[1], inset=0)))
+    xdesk.type_text("x")
+    xdesk.key("Return")
+    focus_on("tafelflink")
+    time.sleep(0.3)
+    text = [c for c in ui.children(ui.window("tafelflink")) if c.name.startswith("'x'")][0]
+    said.append(dark_ink_on_light("error box", ink_on(text, inset=0)))
+    xdesk.key("Return")
+    focus_on(SMALL)
+    stop()
+    program = None
+    start()
+    return "; ".join(said)
+
+
 CASES = {
     "frames": case_frames,
     "resize": case_resize_move_hide_show,
@@ -349,6 +400,7 @@ CASES = {
     "errorbox": case_error_box,
     "timeover": case_time_over,
     "accesskey": case_access_key,
+    "darktheme": case_dark_theme,
 }
 
 

@@ -174,16 +174,21 @@ class Ui:
     def __init__(self, name):
         self.name = name
 
+    def apps(self):
+        # A program just ended may stay listed for a moment beside its successor.
+        return [a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == self.name]
+
     def app(self):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == self.name:
-                return app
-        raise LookupError(self.name)
+        apps = self.apps()
+        if not apps:
+            raise LookupError(self.name)
+        return apps[-1]
 
     def window(self, title):
-        for w in self.app():
-            if w is not None and w.name == title:
-                return w
+        for app in reversed(self.apps()):
+            for w in app:
+                if w is not None and w.name == title:
+                    return w
         raise LookupError(title)
 
     def children(self, node):
@@ -216,13 +221,23 @@ class Picture:
 
     def __init__(self, rect):
         x, y, w, h = rect
-        ppm = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "ppm:-"],
+        ppm = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "-crop", f"{w}x{h}+{x}+{y}", "ppm:-"],
                              capture_output=True, check=True).stdout
-        parts = ppm.split(maxsplit=4)
-        if parts[0] != b"P6":
+        # The header: "P6", width, height and the largest value, each followed by one blank; the
+        # pixels follow at once (their first byte may itself look like a blank).
+        fields, at = [], 0
+        while len(fields) < 4:
+            while ppm[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[at:end])
+            at = end + 1
+        if fields[0] != b"P6" or fields[3] != b"255":
             raise Failure("not a PPM picture")
-        self.width, self.height = int(parts[1]), int(parts[2])
-        self.data = parts[4]
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[at:]
 
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The program on real X servers (Xvfb) under window managers, driven by real X input: once with
+# openbox and once with metacity (the two run side by side, each on a display of its own). Each
+# run works the built program (tests/desktop/tst_program.py: frames, resizing, maximising, the
+# drill road, activation and focus, the time-over road, the access key, and under a dark desktop
+# theme, gtk3 with Adwaita:dark, the contrast of the texts measured in pixels) and runs the
+# toolkit's desktop tests (ctest -L desktop). Then the Wayland check: under weston with XWayland
+# the main window is an X window.
+# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
+# TAFEL_DESKTOP_DISPLAY sets the first of the two display numbers used (default 30).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$root"
+. scripts/common.sh
+
+ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool imagemagick openbox metacity \
+    dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra \
+    weston xwayland qt6-wayland
+
+build=${TAFEL_BUILD_DIR:-build/test}
+first=${TAFEL_DESKTOP_DISPLAY:-30}
+program=$root/$build/windows/tafelflink
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+say "Building the program and the toolkit tests ($build)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
+cmake --build "$build" -j 2
+
+# One window manager's run, on display :$1; its output goes to $work/$2.log.
+desktop_run() {
+    local display=$1 wm=$2
+    (
+        . tests/desktop/xsession.sh
+        xsession_start "$display" "$wm" || exit 1
+        rc=0
+        echo "cases of the program under $wm:"
+        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" || rc=1
+        echo "toolkit tests under $wm (ctest -L desktop):"
+        TAFEL_DESKTOP_WM=$wm ctest --test-dir "$build" -L desktop --output-on-failure >"$work/$wm-ctest.log" 2>&1 ||
+            { cat "$work/$wm-ctest.log"; rc=1; }
+        grep -E '^ *[0-9]+/[0-9]+ Test' "$work/$wm-ctest.log" || true
+        exit "$rc"
+    ) >"$work/$wm.log" 2>&1
+}
+
+status=0
+say "The program under openbox (:$first) and under metacity (:$((first + 1))), side by side"
+desktop_run "$first" openbox &
+openbox_run=$!
+desktop_run "$((first + 1))" metacity &
+metacity_run=$!
+wait "$openbox_run" || status=1
+wait "$metacity_run" || status=1
+cat "$work/openbox.log" "$work/metacity.log"
+
+say "In a Wayland session (weston, headless, with XWayland)"
+(
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR=$runtime
+    unset DISPLAY QT_QPA_PLATFORM
+    weston_pid=""
+    program_pid=""
+    cleanup() {
+        [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+        [ -z "$weston_pid" ] || { kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null; } || true
+        rm -rf "$runtime"
+    }
+    trap cleanup EXIT
+    weston --backend=headless-backend.so --xwayland --socket=tafel-wayland --idle-time=0 \
+        --log="$runtime/weston.log" >/dev/null 2>&1 &
+    weston_pid=$!
+    # XWayland's display: weston takes the first free number and names it in its log.
+    for _ in $(seq 100); do
+        grep -q 'xserver listening on display' "$runtime/weston.log" 2>/dev/null && break
+        sleep 0.1
+    done
+    xdisplay=$(grep -o 'xserver listening on display :[0-9]*' "$runtime/weston.log" | grep -o ':[0-9]*$') ||
+        { echo "weston started no XWayland:" >&2; cat "$runtime/weston.log" >&2; exit 1; }
+    export WAYLAND_DISPLAY=tafel-wayland
+    x_window() { DISPLAY=$xdisplay xwininfo -root -tree 2>/dev/null | grep -q '"Zelm-Tafelflink  1.0"'; }
+
+    # WAYLAND_DISPLAY and DISPLAY both set, QT_QPA_PLATFORM not: the program must be an X client.
+    DISPLAY=$xdisplay "$program" >"$runtime/program.log" 2>&1 &
+    program_pid=$!
+    for _ in $(seq 100); do x_window && break; sleep 0.1; done
+    x_window || { echo "FAILED: no X window of the main menu on XWayland ($xdisplay)" >&2; cat "$runtime/program.log" >&2; exit 1; }
+    DISPLAY=$xdisplay xwininfo -root -tree | grep '"Zelm-Tafelflink  1.0"' | sed 's/^ */  X window on XWayland: /'
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+
+    # The user's own choice stands: QT_QPA_PLATFORM=wayland gives a Wayland client, no X window.
+    QT_QPA_PLATFORM=wayland DISPLAY=$xdisplay "$program" >"$runtime/program.log" 2>&1 &
+    program_pid=$!
+    sleep 2
+    kill -0 "$program_pid" 2>/dev/null || { echo "FAILED: the program ended on QT_QPA_PLATFORM=wayland" >&2; cat "$runtime/program.log" >&2; exit 1; }
+    ! x_window || { echo "FAILED: QT_QPA_PLATFORM=wayland still made an X window" >&2; exit 1; }
+    echo "  QT_QPA_PLATFORM=wayland: running as a Wayland client, no X window"
+) || status=1
+
+exit "$status"

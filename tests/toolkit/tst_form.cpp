@@ -1,0 +1,231 @@
+// tk::Form and tk::Application where the window manager takes part: the outer size fitted once
+// to the frame, size, place and maximised state kept across moves and hiding, activation and
+// focus after another window takes it through the window manager, after hiding and after a box.
+//
+// The access key tests run anywhere. The others need an X server with a window manager, named in
+// TAFEL_DESKTOP_WM (scripts/test.d/30-desktop.sh runs them so); without it they are skipped.
+#include "application.h"
+#include "form.h"
+#include "messagebox.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool OnADesktop() {
+    return !qEnvironmentVariableIsEmpty("TAFEL_DESKTOP_WM") && QGuiApplication::platformName() == "xcb";
+}
+
+struct Window {
+    std::unique_ptr<tk::Form> form = std::make_unique<tk::Form>();
+    QSignalSpy activated{form.get(), &tk::Form::Activated};
+    QPushButton* ende = new QPushButton(QStringLiteral("&Ende"), form.get());
+    QPushButton* other = new QPushButton(QStringLiteral("Hilfe"), form.get());
+
+    Window(int left, int top) {
+        form->setWindowTitle(QStringLiteral("form at %1,%2").arg(left).arg(top));
+        form->SetOuterGeometry(left, top, 400, 300);
+        ende->setGeometry(24, 200, 150, 40);
+        ende->setShortcut(QKeySequence()); // the form handles access keys, as in the layouts
+        other->setGeometry(24, 100, 150, 40);
+    }
+};
+
+// The window manager's part: the frame that the X server reports for the window.
+bool Framed(tk::Form* form) {
+    return QTest::qWaitFor([form] { return !form->OuterSizePending(); }, 5000);
+}
+
+// Asks the window manager to activate a window as a task bar or Alt+Tab does (_NET_ACTIVE_WINDOW
+// from a pager).
+void ActivateAsTaskBar(QWidget* window) {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QString::number(window->winId())});
+}
+
+// The menu shown and focused, then a drill window opened from it, as at a drill button's click.
+bool MenuThenDrill(Window& menu, Window& drill) {
+    menu.form->ShowForm();
+    if (!QTest::qWaitFor([&] { return menu.form->isActiveWindow(); }))
+        return false;
+    drill.form->ShowForm();
+    return QTest::qWaitFor([&] { return drill.form->isActiveWindow(); });
+}
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+
+    // The first form made is the main window, whose closing would end the program: it stays
+    // hidden, and the tests' forms are the others.
+    tk::Form mainForm;
+
+private slots:
+    void initTestCase() { QCOMPARE(tk::Application::Instance()->MainForm(), &mainForm); }
+
+    void cleanup() {
+        // Each test starts with nothing shown.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
+    }
+
+    void accessKeyOfEitherCaseOnAButton_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("e") << int(Qt::NoModifier) << "e" << true;
+        QTest::newRow("Shift+E") << int(Qt::ShiftModifier) << "E" << true;
+        QTest::newRow("Caps Lock E") << int(Qt::NoModifier) << "E" << true;
+        QTest::newRow("Alt+E") << int(Qt::AltModifier) << "" << true;
+        QTest::newRow("Alt+Shift+E") << int(Qt::AltModifier | Qt::ShiftModifier) << "" << true;
+        QTest::newRow("Ctrl+E") << int(Qt::ControlModifier) << "\x05" << false;
+        QTest::newRow("Ctrl+Shift+E") << int(Qt::ControlModifier | Qt::ShiftModifier) << "\x05" << false;
+    }
+
+    void accessKeyOfEitherCaseOnAButton() {
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, clicks);
+        Window t(300, 200);
+        QSignalSpy clicked(t.ende, &QPushButton::clicked);
+        t.form->ShowForm();
+        QVERIFY(QTest::qWaitForWindowActive(t.form.get()));
+        t.other->setFocus();
+        QTest::sendKeyEvent(QTest::Click, t.other, Qt::Key_E, text, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.size(), clicks ? 1 : 0);
+    }
+
+    void theOuterSizeIsFittedOnceAndThenBelongsToTheUser() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        Window t(200, 150);
+        t.form->ShowForm();
+        QVERIFY(Framed(t.form.get()));
+        QTRY_COMPARE(t.form->frameGeometry(), QRect(200, 150, 400, 300));
+        const QMargins frame(t.form->geometry().left() - 200, t.form->geometry().top() - 150,
+                             600 - 1 - t.form->geometry().right(), 450 - 1 - t.form->geometry().bottom());
+        QVERIFY2(!frame.isNull(), "the window manager gave the window no frame");
+
+        // The user's size stays across a move and across hiding and showing.
+        t.form->resize(520, 410);
+        QTRY_COMPARE(t.form->size(), QSize(520, 410));
+        t.form->move(260, 190);
+        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
+        QTest::qWait(300);
+        QCOMPARE(t.form->size(), QSize(520, 410));
+        const QRect placed = t.form->frameGeometry();
+        t.form->close();
+        QTRY_VERIFY(!t.form->isVisible());
+        t.form->ShowForm();
+        QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
+        QTest::qWait(300);
+        QCOMPARE(t.form->frameGeometry(), placed);
+    }
+
+    void aMaximisedWindowStaysMaximisedAcrossHidingAndRestoresToItsSize() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        Window t(220, 160);
+        t.form->ShowForm();
+        QVERIFY(Framed(t.form.get()));
+        const QRect normal = t.form->frameGeometry();
+        const QRect screen = t.form->screen()->availableGeometry();
+        t.form->showMaximized();
+        QTRY_COMPARE(t.form->frameGeometry().size(), screen.size());
+        QTest::qWait(500);
+        QCOMPARE(t.form->frameGeometry().size(), screen.size());
+        t.form->close();
+        QTRY_VERIFY(!t.form->isVisible());
+        t.form->ShowForm();
+        QTRY_VERIFY(t.form->isMaximized());
+        QTRY_COMPARE(t.form->frameGeometry().size(), screen.size());
+        t.form->showNormal();
+        QTRY_COMPARE(t.form->frameGeometry(), normal);
+    }
+
+    void aWindowTheUserActivatesRightAfterAnotherOpenedKeepsTheFocus() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        auto* app = tk::Application::Instance();
+        Window menu(100, 100);
+        Window drill(140, 130);
+        QVERIFY(MenuThenDrill(menu, drill));
+        QCOMPARE(drill.activated.size(), 1);
+        ActivateAsTaskBar(menu.form.get());
+        QTRY_VERIFY(menu.form->isActiveWindow());
+        QCOMPARE(app->ActiveForm(), menu.form.get());
+        QTest::qWait(2500); // longer than any time in which the program holds the focus
+        QVERIFY(menu.form->isActiveWindow());
+        QCOMPARE(app->ActiveForm(), menu.form.get());
+        QCOMPARE(drill.activated.size(), 1);
+        QCOMPARE(menu.activated.size(), 2); // shown, then activated by the user
+    }
+
+    void theFocusComesBackAfterABoxWithoutAnActivation() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        Window menu(100, 100);
+        Window drill(140, 130);
+        QVERIFY(MenuThenDrill(menu, drill));
+        const auto before = drill.activated.size();
+        const auto menuBefore = menu.activated.size();
+        QTimer::singleShot(300, [] {
+            if (auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box->OkButton(), Qt::Key_Return);
+        });
+        tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
+        QTRY_VERIFY(drill.form->isActiveWindow());
+        QTest::qWait(1500);
+        QVERIFY(drill.form->isActiveWindow());
+        QCOMPARE(drill.activated.size(), before);
+        QCOMPARE(menu.activated.size(), menuBefore);
+    }
+
+    void afterHidingAWindowTheFocusStaysOnTheOneShownInItsPlace() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        auto* app = tk::Application::Instance();
+        Window menu(100, 100);
+        Window drill(140, 130);
+        Window evaluation(180, 160);
+        QVERIFY(MenuThenDrill(menu, drill));
+        const auto menuBefore = menu.activated.size();
+        // The end of a drill: the evaluation is shown, then the drill window closes.
+        evaluation.form->ShowForm();
+        drill.form->close();
+        QTRY_VERIFY(evaluation.form->isActiveWindow());
+        QTest::qWait(1500);
+        QVERIFY(evaluation.form->isActiveWindow());
+        QCOMPARE(app->ActiveForm(), evaluation.form.get());
+        QCOMPARE(menu.activated.size(), menuBefore);
+        QCOMPARE(evaluation.activated.size(), 1);
+        // Closing the active window hands the focus on, and that window is activated.
+        evaluation.form->close();
+        QTRY_VERIFY(menu.form->isActiveWindow());
+        QTRY_COMPARE(menu.activated.size(), menuBefore + 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    // The desktop entry of ctest runs only in the desktop stage; elsewhere it reports a skip.
+    if (!qEnvironmentVariableIsEmpty("TAFEL_DESKTOP_RUN") &&
+        qEnvironmentVariableIsEmpty("TAFEL_DESKTOP_WM")) {
+        std::puts("skipped: needs an X server with a window manager (scripts/test.d/30-desktop.sh)");
+        return 77;
+    }
+    tk::Application::PreferX11();
+    tk::Application app(argc, argv);
+    TestForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_form.moc"
