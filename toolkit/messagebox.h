@@ -21,6 +21,9 @@ public:
     QString Text() const;
     QPushButton* OkButton() const { return okButton_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QString text_;
     QLabel* textLabel_ = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""A minimised window that the program shows again comes back on the screen, under a real window
-manager: the monkey found drills that started in a minimised window, out of sight.
+"""Minimised windows come back when the program needs them, under a real window manager: the
+monkey found drills that started in a minimised window, out of sight, and a minimised box that
+blocked every window of the program while it stayed off the screen.
 
     tst_shown_again.py PROGRAM
 
@@ -60,7 +61,31 @@ def case_evaluation():
     return "shown again with 2, 2, 0"
 
 
-CASES = {"drill": case_drill_button, "evaluation": case_evaluation}
+def case_box():
+    """A box does not stay minimised: it blocks every window of the program."""
+    desk.open_drill(desk.SMALL)
+    before = desk.task(desk.SMALL)
+    xdesk.type_text("abc")
+    xdesk.key("Return")
+    box = xdesk.window("tafelflink")
+    desk.focus_on("tafelflink")
+    xdesk.run("xdotool", "windowminimize", str(box))
+    time.sleep(0.5)
+    back_on_screen(box, "tafelflink")
+    xdesk.key("Return")
+    xdesk.wait_for("the box to close", lambda: not xdesk.mapped(box), timeout=3)
+    desk.focus_on(desk.SMALL)
+    desk.expect(desk.task(desk.SMALL) == before, "the drill behind the box went on with its task")
+    xdesk.key("ctrl+a")
+    xdesk.key("BackSpace")
+    desk.answer_right(desk.SMALL)
+    desk.back(desk.SMALL)
+    desk.expect(desk.evaluation() == (1, 1, 0), f"the evaluation reads 1, 1, 0: {desk.evaluation()}")
+    desk.close_evaluation()
+    return "back on the screen, closed by Enter, drill went on"
+
+
+CASES = {"drill": case_drill_button, "evaluation": case_evaluation, "box": case_box}
 
 
 def main():
