@@ -102,6 +102,7 @@ class Monkey:
         self.nested = ()
         self.activated = []  # (time, caption) of each activation the program reported
         self.risky = None  # (time, what) of the last input that ends the program on the menu
+        self.end_sent = 0.0  # when the input of end_reason was sent
         self.d = display.Display()
         self.root = self.d.screen().root
         self.atom = lambda name: self.d.intern_atom(name)
@@ -158,20 +159,22 @@ class Monkey:
     def program_ended(self):
         code = self.proc.returncode
         self.counts["program_ends"] += 1
-        reason = self.end_reason
-        if reason is None and self.risky and now() - self.risky[0] < 3:
+        # An ending input that has not ended the program within 10 s (a box was open and held
+        # the main window) explains no later end; LeakSanitizer's check at the end takes seconds.
+        if self.end_reason is not None and now() - self.end_sent > 10:
+            self.end_reason = None
+        if self.end_reason is None and self.risky and now() - self.risky[0] < 10:
             # The window manager may have given the menu the focus after the last look.
-            reason = "%s, with the focus perhaps on the menu" % self.risky[1]
-            self.end_reason = reason
-        reason = reason or "no input that ends it"
+            self.end_reason = "%s, with the focus perhaps on the menu" % self.risky[1]
+        reason = self.end_reason or "no input that ends it"
         self.record(("ev", "end"), code=code, reason=reason)
-        if code == SANITIZER_EXIT:
-            # Judged from its log at the end of the run (tests/monkey/sanitizer_report.py).
-            self.counts["sanitizer_exits"] += 1
-        elif code != 0:
+        if code not in (0, SANITIZER_EXIT):
             self.find("the program ended with exit status %s" % code, last_input=reason)
         elif self.end_reason is None:
             self.find("the program ended without an input that ends it")
+        if code == SANITIZER_EXIT:
+            # Judged from its log at the end of the run (tests/monkey/sanitizer_report.py).
+            self.counts["sanitizer_exits"] += 1
         self.ends[reason] = self.ends.get(reason, 0) + 1
 
     def stop_program(self):
@@ -182,11 +185,13 @@ class Monkey:
         w = self.xwindow(MAIN_CAPTION)
         if w is not None:
             self.end_reason = "closing the main window at the end of the run"
+            self.end_sent = now()
             self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
         try:
             self.proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            self.find("the program did not end within 30 s of closing its main window")
+            self.snapshot(quiet=True)
+            self.find("the program did not end within 30 s of closing its main window", state=self.state())
             self.proc.kill()
             self.proc.wait()
             return
@@ -610,6 +615,16 @@ class Monkey:
             out.append(("the evaluation's labels differ from its description", label))
         return out
 
+    def state(self):
+        """What the program and the window manager show, for the log of a finding."""
+        frames = [dict(name=f["name"], role=f["role"].value_nick, states=sorted(f["states"]), ext=f["ext"],
+                       items=[(i["name"], i["desc"][:60], sorted(i["states"])) for i in f["items"][:6]])
+                  for f in self.frames()]
+        clients = [dict(name=c["name"], viewable=c["viewable"], iconic=c["iconic"], netstate=c["netstate"],
+                        rect=(c["x"], c["y"], c["w"], c["h"])) for c in self.clients()]
+        focus = self.d.get_input_focus().focus
+        return dict(frames=frames, clients=clients, focus=getattr(focus, "id", focus))
+
     def confirm(self, problems):
         """A state seen in passing (a window on its way) is no finding: it must last 2 s without input."""
         time.sleep(2.0)
@@ -620,7 +635,7 @@ class Monkey:
         kinds = {p[0] for p in still}
         for what, detail in problems:
             if what in kinds:
-                self.find(what, detail=[d for w, d in still if w == what][0])
+                self.find(what, detail=[d for w, d in still if w == what][0], state=self.state())
         return bool(kinds)
 
     # ----- choosing what to do -----
@@ -717,6 +732,7 @@ class Monkey:
         self.counts["keys"] += 1
         if self.menu_active() and k in MENU_ENDERS:
             self.end_reason = "%s on the main menu" % k
+            self.end_sent = now()
         self.event("key", key=k, mods=mods, why=why)
         self.key(k, mods)
 
@@ -929,6 +945,7 @@ class Monkey:
         if w is None:
             return
         self.end_reason = how
+        self.end_sent = now()
         self.event("end", how=how)
         if how == "close the main window":
             self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
