@@ -31,7 +31,7 @@ import time
 
 import pyatspi
 from gi.repository import Atspi, GLib
-from Xlib import X, XK, Xatom, display, error as xerror, protocol
+from Xlib import X, XK, display, error as xerror, protocol
 from Xlib.ext import damage, xtest
 
 SANITIZER_EXIT = 86  # the exit status scripts/monkey.sh gives the sanitizers
