@@ -72,8 +72,11 @@ xsession_start() {
 xsession_stop() {
     local i
     # The accessibility bus and its registry belong to this session's bus and end with it.
+    # (Safe under set -e: a killed process's status is no failure of the caller's.)
     for ((i = ${#xsession_pids[@]} - 1; i >= 0; i--)); do
-        kill "${xsession_pids[i]}" 2>/dev/null && wait "${xsession_pids[i]}" 2>/dev/null
+        if kill "${xsession_pids[i]}" 2>/dev/null; then
+            wait "${xsession_pids[i]}" 2>/dev/null || true
+        fi
     done
     xsession_pids=()
     if [ -n "$xsession_dir" ]; then
