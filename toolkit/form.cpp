@@ -26,6 +26,10 @@ bool Form::IsMainForm() const {
 void Form::ShowForm() {
     if (Application::Exiting())
         return;
+    // A minimised window counts as visible but is off the screen, and the window system gives no
+    // focus to it: bring it back, normal or maximised as it was.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     // The offscreen platform cannot raise windows and would say so on every show.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -3,12 +3,14 @@
 
 #include "application.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,6 +124,17 @@ MessageBox::MessageBox(Icon icon, const QString& text) {
 
 QString MessageBox::Text() const {
     return text_;
+}
+
+void MessageBox::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The box blocks every window of the program: minimised (by a task bar, or "show desktop")
+    // it would leave a program that takes no input with nothing to answer on the screen.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+        });
 }
 
 void ShowMessage(const QString& text) {

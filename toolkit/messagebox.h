@@ -22,6 +22,9 @@ public:
     QString Text() const;
     QPushButton* OkButton() const { return okButton_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QString text_;
     QLabel* textLabel_ = nullptr;

@@ -1,0 +1,20 @@
+// The evaluation the drill logic gives for a mode and two counts, for the monkey's check of what
+// the evaluation window shows. Reads "MODE RIGHT WRONG" lines, writes "TASKS|RIGHT|WRONG|RATE|GRADE"
+// lines, with "." as the decimal separator.
+#include "grading.h"
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+int main() {
+    std::int32_t mode = 0;
+    std::int32_t right = 0;
+    std::int32_t wrong = 0;
+    while (std::cin >> mode >> right >> wrong) {
+        const tafel::DrillEvaluation e = tafel::EvaluateDrill(mode, right, wrong, ".");
+        std::cout << e.TasksText << '|' << e.RightText << '|' << e.WrongText << '|' << e.RateText << '|'
+                  << e.GradeText << std::endl;
+    }
+    return 0;
+}
