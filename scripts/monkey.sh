@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The monkey: random real X input through all windows of the sanitizer build, under Xvfb with a
 # window manager and the AT-SPI bus, checked from outside (tests/monkey/monkey.py).
 #   scripts/monkey.sh SECONDS [SEED]

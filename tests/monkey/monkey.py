@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A monkey for Tafelflink: random real X input from a seed, with a window manager in between.
 
 It runs the program (the sanitizer build), sends key presses, pastes, clicks and window-manager
