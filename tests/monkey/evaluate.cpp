@@ -13,7 +13,9 @@ int main() {
     std::int32_t right = 0;
     std::int32_t wrong = 0;
     while (std::cin >> mode >> right >> wrong) {
-        const tafel::DrillEvaluation e = tafel::EvaluateDrill(mode, right, wrong, ".");
+        // The mode comes as its number, as the drill results store it.
+        const tafel::DrillEvaluation e =
+            tafel::EvaluateDrill(static_cast<tafel::DrillModeId>(mode), right, wrong, ".");
         std::cout << e.TasksText << '|' << e.RightText << '|' << e.WrongText << '|' << e.RateText << '|'
                   << e.GradeText << std::endl;
     }
