@@ -249,12 +249,14 @@ def case_click_starts_fresh_drill():
 
 def case_task_bar_activation():
     """The menu activated through the window manager (_NET_ACTIVE_WINDOW from a pager, as a task
-    bar or Alt+Tab sends it) shortly after a drill window appeared keeps the focus."""
+    bar or Alt+Tab sends it) shortly after a drill window opened keeps the focus."""
     results = []
     for delay in (0.05, 0.4, 1.2):
         menu = xdesk.window(MENU)
         xdesk.click_on(control(MENU, BUTTON[SMALL]))
-        xdesk.window(SMALL)  # open: mapped on the screen
+        # Open: shown with the focus. (Earlier the menu had the focus still, and activating it
+        # again is nothing the X server or the program can tell from no action at all.)
+        focus_on(SMALL)
         time.sleep(delay)
         xdesk.activate_as_task_bar(menu)
         focus_on(MENU)
