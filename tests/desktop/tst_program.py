@@ -74,7 +74,11 @@ def frame_settled(win):
 def focus_on(title, timeout=3.0):
     """Waits until this window has the keyboard focus and is the window manager's active one."""
     win = xdesk.window(title)
-    xdesk.wait_for(f"the focus on '{title}'", lambda: xdesk.has_focus(win), timeout)
+    try:
+        xdesk.wait_for(f"the focus on '{title}'", lambda: xdesk.has_focus(win), timeout)
+    except Failure as failure:
+        focused = xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip()
+        raise Failure(f"{failure}; the focus is on '{focused}'") from None
     return win
 
 
