@@ -137,6 +137,8 @@ void Application::RegisterForm(Form* form) {
 void Application::ActivateForm(Form* form) {
     if (exiting_)
         return;
+    // A window activated now, by the program or the user, ends any holding of the focus.
+    fallbackUntil_ = -1;
     activeForm_ = form;
     if (!form->windowHandle() || QGuiApplication::focusWindow() != form->windowHandle())
         RequestFocus(form);

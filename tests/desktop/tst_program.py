@@ -75,7 +75,11 @@ def frame_settled(win):
 def focus_on(title, timeout=3.0):
     """Waits until this window has the keyboard focus and is the window manager's active one."""
     win = xdesk.window(title)
-    xdesk.wait_for(f"the focus on '{title}'", lambda: xdesk.has_focus(win), timeout)
+    try:
+        xdesk.wait_for(f"the focus on '{title}'", lambda: xdesk.has_focus(win), timeout)
+    except Failure as failure:
+        focused = xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip()
+        raise Failure(f"{failure}; the focus is on '{focused}'") from None
     return win
 
 
@@ -250,12 +254,14 @@ def case_click_starts_fresh_drill():
 
 def case_task_bar_activation():
     """The menu activated through the window manager (_NET_ACTIVE_WINDOW from a pager, as a task
-    bar or Alt+Tab sends it) shortly after a drill window appeared keeps the focus."""
+    bar or Alt+Tab sends it) shortly after a drill window opened keeps the focus."""
     results = []
     for delay in (0.05, 0.4, 1.2):
         menu = xdesk.window(MENU)
         xdesk.click_on(control(MENU, BUTTON[SMALL]))
-        xdesk.window(SMALL)  # open: mapped on the screen
+        # Open: shown with the focus. (Earlier the menu had the focus still, and activating it
+        # again is nothing the X server or the program can tell from no action at all.)
+        focus_on(SMALL)
         time.sleep(delay)
         xdesk.activate_as_task_bar(menu)
         focus_on(MENU)
