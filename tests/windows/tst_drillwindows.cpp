@@ -416,8 +416,14 @@ private slots:
     void theRealTimerTicks() {
         ClickMenu(Form1->Button3);
         Form2->Timer1->setInterval(50);
-        QTRY_COMPARE_WITH_TIMEOUT(Form2->Label8->Caption(), QStringLiteral("1:00"), 2000);
+        // On a busy machine several ticks may fall between two looks: wait for the first, then
+        // check that the clock shows what the engine counted.
+        QTRY_VERIFY_WITH_TIMEOUT(!Form2->Label8->Caption().isEmpty(), 2000);
         Form2->StopCountdown();
+        const int left = Form2->Engine().SecondsLeft();
+        QVERIFY(left < 61);
+        QCOMPARE(Form2->Label8->Caption(),
+                 QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
         SlowDownTimers();
     }
 };
