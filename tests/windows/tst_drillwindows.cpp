@@ -13,7 +13,7 @@ using namespace windowtest;
 class TestDrillWindows : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
     static void ClickMenu(QPushButton* button) { QVERIFY(ClickInto(button)); }
 
@@ -25,7 +25,7 @@ class TestDrillWindows : public QObject {
 
 private slots:
     void initTestCase() {
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
     }
 
@@ -33,12 +33,7 @@ private slots:
 
     void cleanup() {
         boxes->whileOpen = nullptr;
-        for (const DrillWindow& d : DrillWindows()) {
-            d.form->StopCountdown();
-            d.form->hide();
-        }
-        CloseEvaluation();
-        QVERIFY(ClickInto(Form1->Label1));
+        QVERIFY(ReturnToTheMenu());
         QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
     }
 

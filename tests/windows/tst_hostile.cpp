@@ -22,7 +22,7 @@ using namespace windowtest;
 class TestHostile : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
     static void StartSmallTable() { QVERIFY(ClickInto(Form1->Button3)); }
 
@@ -74,7 +74,7 @@ class TestHostile : public QObject {
 
 private slots:
     void initTestCase() {
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
     }
 
@@ -82,12 +82,7 @@ private slots:
 
     void cleanup() {
         boxes->whileOpen = nullptr;
-        for (TDrillForm* form : DrillForms()) {
-            form->StopCountdown();
-            form->hide();
-        }
-        Form5->hide();
-        QVERIFY(ClickInto(Form1->Label1));
+        QVERIFY(ReturnToTheMenu());
     }
 
     void hugePasteGivesABoxThatFitsTheScreen_data() {
