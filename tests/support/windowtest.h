@@ -136,16 +136,24 @@ inline bool StartAtTheMenu() {
     return QTest::qWaitForWindowActive(Form1);
 }
 
+// The evaluation closed with its own button, if it is open.
+inline bool CloseEvaluation() {
+    if (Form5->isVisible())
+        QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
+    return !Form5->isVisible();
+}
+
 // Back to the program as right after its start, whatever a test left open: the countdowns
-// stopped, the drill windows hidden, the evaluation closed and the menu active again.
-inline bool ReturnToTheMenu() {
+// stopped, the drill windows hidden, the evaluation closed and the menu active again; the hook
+// a test gave the answerer dropped.
+inline bool ReturnToTheMenu(BoxAnswerer* boxes = nullptr) {
+    if (boxes)
+        boxes->whileOpen = nullptr;
     for (TDrillForm* form : DrillForms()) {
         form->StopCountdown();
         form->hide();
     }
-    if (Form5->isVisible())
-        QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
-    return !Form5->isVisible() && ClickInto(Form1->Label1);
+    return CloseEvaluation() && ClickInto(Form1->Label1);
 }
 
 } // namespace windowtest
