@@ -99,3 +99,14 @@ protected:
 } // namespace controltest
 
 using namespace controltest;
+
+// QTEST_MAIN's start, with the font substitutes the program installs.
+#define TAFEL_CONTROL_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char** argv) {                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        tk::InstallFontSubstitutes();                                                                        \
+        TestClass test;                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }

@@ -6,17 +6,12 @@ class TestBitBtn : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void glyphs_data();
     void glyphs();
     void bitBtnIsNeverDefault();
     void closeKindClosesWindow_data();
     void closeKindClosesWindow();
 };
-
-void TestBitBtn::initTestCase() {
-    tk::InstallFontSubstitutes();
-}
 
 void TestBitBtn::glyphs_data() {
     QTest::addColumn<BitBtn::Kind>("kind");
@@ -107,5 +102,5 @@ void TestBitBtn::closeKindClosesWindow() {
     QCOMPARE(window.isVisible(), !closes);
 }
 
-QTEST_MAIN(TestBitBtn)
+TAFEL_CONTROL_TEST_MAIN(TestBitBtn)
 #include "tst_bitbtn.moc"

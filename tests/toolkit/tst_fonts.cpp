@@ -6,16 +6,11 @@ class TestFonts : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void makeFontHasCharacterHeight_data();
     void makeFontHasCharacterHeight();
     void substitutesResolveByName();
     void labelTextMeasuresLikeTheLayout();
 };
-
-void TestFonts::initTestCase() {
-    tk::InstallFontSubstitutes();
-}
 
 void TestFonts::makeFontHasCharacterHeight_data() {
     QTest::addColumn<QString>("family");
@@ -56,5 +51,5 @@ void TestFonts::labelTextMeasuresLikeTheLayout() {
     QVERIFY2(width >= 128 && width <= 138, qPrintable(QString::number(width)));
 }
 
-QTEST_MAIN(TestFonts)
+TAFEL_CONTROL_TEST_MAIN(TestFonts)
 #include "tst_fonts.moc"

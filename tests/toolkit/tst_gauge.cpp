@@ -6,7 +6,6 @@ class TestGauge : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void gaugeDefaults();
     void gaugeClampsProgress_data();
     void gaugeClampsProgress();
@@ -14,10 +13,6 @@ private slots:
     void gaugePaintsBar();
     void gaugeScalesWithPixelRatio();
 };
-
-void TestGauge::initTestCase() {
-    tk::InstallFontSubstitutes();
-}
 
 void TestGauge::gaugeDefaults() {
     Gauge gauge;
@@ -112,5 +107,5 @@ void TestGauge::gaugeScalesWithPixelRatio() {
     QCOMPARE(image.pixelColor(351, 31), QColor(Qt::white));
 }
 
-QTEST_MAIN(TestGauge)
+TAFEL_CONTROL_TEST_MAIN(TestGauge)
 #include "tst_gauge.moc"

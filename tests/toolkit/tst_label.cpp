@@ -6,7 +6,6 @@ class TestLabel : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void labelSizesToText_data();
     void labelSizesToText();
     void emptyCaptionTakesBlankSize();
@@ -21,10 +20,6 @@ private slots:
     void labelIsOpaque();
     void labelDrawsTextFromItsTopLeft();
 };
-
-void TestLabel::initTestCase() {
-    tk::InstallFontSubstitutes();
-}
 
 void TestLabel::labelSizesToText_data() {
     QTest::addColumn<QString>("caption");
@@ -224,5 +219,5 @@ void TestLabel::labelDrawsTextFromItsTopLeft() {
     QCOMPARE(Grab(label), expected);
 }
 
-QTEST_MAIN(TestLabel)
+TAFEL_CONTROL_TEST_MAIN(TestLabel)
 #include "tst_label.moc"

@@ -6,7 +6,6 @@ class TestMemo : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void memoKeepsLines();
     void memoWithoutLines();
     void memoLooks();
@@ -15,10 +14,6 @@ private slots:
     void tabLeavesMemo();
     void memoLaysOutItsTextWhenFirstShown();
 };
-
-void TestMemo::initTestCase() {
-    tk::InstallFontSubstitutes();
-}
 
 namespace {
 
@@ -199,5 +194,5 @@ void TestMemo::memoLaysOutItsTextWhenFirstShown() {
     QCOMPARE(Grab(memo), shown);
 }
 
-QTEST_MAIN(TestMemo)
+TAFEL_CONTROL_TEST_MAIN(TestMemo)
 #include "tst_memo.moc"
