@@ -24,27 +24,6 @@ using namespace windowtest;
 
 namespace {
 
-// Answers "Time over!" as soon as it is shown, without a timer that polls for it.
-class BoxAnswerer final : public QObject {
-public:
-    BoxAnswerer() { QCoreApplication::instance()->installEventFilter(this); }
-    ~BoxAnswerer() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int answered = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<tk::MessageBox*>(watched)) {
-                QTimer::singleShot(0, box, [this, box] {
-                    ++answered;
-                    QTest::keyClick(box->OkButton(), Qt::Key_Return);
-                });
-            }
-        }
-        return false;
-    }
-};
-
 // main.cpp's start, then the wait until the menu has painted and holds the focus.
 void StartLikeMain(probe::PaintWatch& watch) {
     CreateForms();
@@ -58,15 +37,6 @@ void ProcessPending() {
     QCoreApplication::processEvents();
     probe::ServerRoundTrip();
     QCoreApplication::processEvents();
-}
-
-struct Drill {
-    QPushButton* button;
-    TDrillForm* form;
-};
-
-std::vector<Drill> AllDrills() {
-    return {{Form1->Button3, Form2}, {Form1->Button2, Form3}, {Form1->Button1, Form4}};
 }
 
 // From the menu into a drill, ended by "Time over!" after its countdown ran out by hand, to the
@@ -173,7 +143,7 @@ int Idle(int ms) {
     RunOutCountdown(Form2);
     ProcessPending();
     probe::RunFor(1000);
-    if (!Form5->isVisible() || boxes.answered != 1)
+    if (!Form5->isVisible() || boxes.seen.size() != 1)
         return 1;
     probe::MeasureIdle("evaluation", ms);
     return 0;
@@ -183,7 +153,7 @@ int Latency(int answers) {
     probe::PaintWatch watch;
     StartLikeMain(watch);
     probe::AnswerTimes times;
-    const std::vector<Drill> drills = AllDrills();
+    const std::vector<DrillWindow> drills = DrillWindows();
     TDrillForm* form = nullptr;
     for (int i = 0; i < answers; ++i) {
         // A fresh drill, in turn of the three windows, long before its countdown runs out.
@@ -192,7 +162,7 @@ int Latency(int answers) {
                 QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
                 BackToMenu();
             }
-            const Drill& d = drills[std::size_t(i / 100) % drills.size()];
+            const DrillWindow& d = drills[std::size_t(i / 100) % drills.size()];
             form = d.form;
             ClickInto(d.button);
             watch.Watch(form);
@@ -233,10 +203,11 @@ int RunDrills(int count, int answers) {
     EmitMemory("menu");
     SlowDownTimers(); // only the ticks sent here count down
     BoxAnswerer boxes;
-    const std::vector<Drill> drills = AllDrills();
+    std::size_t answered = 0;
+    const std::vector<DrillWindow> drills = DrillWindows();
     const std::vector<int> checkpoints{1, 10, 25, 50, 100, 150, 200, 300, 500};
     for (int n = 1; n <= count; ++n) {
-        const Drill& d = drills[std::size_t(n - 1) % drills.size()];
+        const DrillWindow& d = drills[std::size_t(n - 1) % drills.size()];
         ClickInto(d.button);
         for (int answer = 0; answer < answers; ++answer) {
             const int expected = d.form->Engine().ExpectedAnswer();
@@ -245,6 +216,9 @@ int RunDrills(int count, int answers) {
         RunOutCountdown(d.form);
         if (!Form5->isVisible())
             return 1;
+        // Counted, not kept, so the record of the boxes does not grow the memory measured.
+        answered += boxes.seen.size();
+        boxes.seen.clear();
         BackToMenu();
         if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end() || n == count)
             EmitMemory("drill" + std::to_string(n));
@@ -257,8 +231,8 @@ int RunDrills(int count, int answers) {
     probe::Emit("trim_ms", double(probe::NowNs() - trimStart) / 1e6);
     EmitMemory("trimmed");
     probe::Emit("drills", count);
-    probe::Emit("boxes_answered", boxes.answered);
-    return boxes.answered == count ? 0 : 1;
+    probe::Emit("boxes_answered", double(answered));
+    return answered == std::size_t(count) ? 0 : 1;
 }
 
 // A real drill at its real one-second interval; each tick against the monotonic clock.
@@ -296,7 +270,7 @@ int Countdown() {
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     if (startedNs == 0 || !Form2->Timer1->isActive())
         return 1;
-    probe::RunUntil([&] { return boxes.answered == 1 && Form5->isVisible(); }, 75000);
+    probe::RunUntil([&] { return boxes.seen.size() == 1 && Form5->isVisible(); }, 75000);
     if (clock.ticks.size() != 61)
         return 1;
     probe::Emit("start_bound_ms", double(startedNs - clickNs) / 1e6);

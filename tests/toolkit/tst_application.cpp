@@ -1,44 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
+#include "boxanswerer.h"
 #include "form.h"
 #include "guard.h"
 #include "messagebox.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
-namespace {
-struct Answer {
-    QString title, text;
-    bool icon = false;
-    int width = 0, height = 0;
-};
-} // namespace
+using testsupport::SeenBox;
 
 class TestApplication : public QObject {
     Q_OBJECT
 
     // Shows a box the way the program does and returns what it showed once the key closed it.
-    template <class Show> Answer Run(Show show, int key = Qt::Key_Return) {
-        Answer result;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget());
-            if (!box || !result.title.isNull())
-                return;
-            result = {box->windowTitle(), box->Text(), box->findChild<QLabel*>("Icon") != nullptr,
-                      box->width(), box->height()};
-            QTest::keyClick(box->OkButton(), static_cast<Qt::Key>(key));
-        });
-        poll.start(5);
+    template <class Show> SeenBox Run(Show show, int key = Qt::Key_Return) {
+        testsupport::BoxAnswerer boxes;
+        boxes.answerKey = key;
         show();
-        return result;
+        return boxes.seen.empty() ? SeenBox{} : boxes.seen.front();
     }
 
 private slots:
@@ -107,11 +91,11 @@ private slots:
     }
 
     void errorBoxShowsPlainTextWithAStopIcon() {
-        const Answer a = Run(
+        const SeenBox a = Run(
             [] { tk::ShowErrorBox(QStringLiteral("'<b>7</b><img src=x>' is not a valid integer value")); });
         QCOMPARE(a.title, QStringLiteral("tst_application"));
         QCOMPARE(a.text, QStringLiteral("'<b>7</b><img src=x>' is not a valid integer value."));
-        QVERIFY(a.icon);
+        QVERIFY(a.hasIcon);
     }
 
     void plainBoxClosesOnEnterEscapeAndClick_data() {
@@ -123,17 +107,17 @@ private slots:
 
     void plainBoxClosesOnEnterEscapeAndClick() {
         QFETCH(int, key);
-        const Answer a = Run([] { tk::ShowMessage(QStringLiteral("Time over!")); }, key);
+        const SeenBox a = Run([] { tk::ShowMessage(QStringLiteral("Time over!")); }, key);
         QCOMPARE(a.text, QStringLiteral("Time over!"));
-        QVERIFY(!a.icon);
+        QVERIFY(!a.hasIcon);
     }
 
     void boxesStayWithinHalfTheScreen() {
         const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
         const QString word(5000, QLatin1Char('x')); // one word, no blank to wrap at
-        const Answer a = Run([&] { tk::ShowErrorBox(word); });
-        QVERIFY2(a.width <= half + 100, qPrintable(QString::number(a.width)));
-        QVERIFY(a.height <= QGuiApplication::primaryScreen()->availableGeometry().height());
+        const SeenBox a = Run([&] { tk::ShowErrorBox(word); });
+        QVERIFY2(a.size.width() <= half + 100, qPrintable(QString::number(a.size.width())));
+        QVERIFY(a.size.height() <= QGuiApplication::primaryScreen()->availableGeometry().height());
         QCOMPARE(a.text.size(), tk::ErrorBoxText(word).size());
     }
 
@@ -150,10 +134,10 @@ private slots:
         QObject::connect(&button, &QPushButton::clicked, &button,
                          tk::Guarded([] { throw std::runtime_error("Something failed"); }));
         QObject::connect(&button, &QPushButton::clicked, &button, [&after] { ++after; });
-        const Answer a = Run([&] { button.click(); });
+        const SeenBox a = Run([&] { button.click(); });
         QCOMPARE(a.text, QStringLiteral("Something failed."));
         QCOMPARE(after, 1);
-        const Answer unknown = Run([] { tk::Guarded([] { throw 42; })(); });
+        const SeenBox unknown = Run([] { tk::Guarded([] { throw 42; })(); });
         QVERIFY(!unknown.text.isEmpty());
     }
 

@@ -92,7 +92,7 @@ QString DescriptionOf(QObject* object) {
 class TestAccessibility : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
     static void StartDrill(QPushButton* menuButton, TDrillForm* form) {
         QVERIFY(ClickInto(menuButton));
@@ -103,7 +103,7 @@ class TestAccessibility : public QObject {
 private slots:
     void initTestCase() {
         SlowDownTimers();
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QAccessible::installUpdateHandler(Record);
         // Qt's AT-SPI bridge comes on once it has reached the accessibility bus.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
@@ -119,15 +119,7 @@ private slots:
 
     void init() { Log().clear(); }
 
-    void cleanup() {
-        for (TDrillForm* form : DrillForms()) {
-            form->StopCountdown();
-            form->hide();
-        }
-        if (Form5->isVisible())
-            QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
-        QVERIFY(ClickInto(Form1->Label1));
-    }
+    void cleanup() { QVERIFY(ReturnToTheMenu()); }
 
     void menuNamesAndDescriptions_data() {
         QTest::addColumn<QString>("control");

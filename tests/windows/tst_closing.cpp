@@ -10,7 +10,7 @@ using namespace windowtest;
 class TestClosing : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
     static void VerifyEnded() {
         QVERIFY(tk::Application::Exiting());
@@ -29,7 +29,7 @@ class TestClosing : public QObject {
 
 private slots:
     void init() {
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
     }
 

@@ -13,32 +13,15 @@ using namespace windowtest;
 class TestDrillWindows : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = new BoxAnswerer; // the application's child
 
     static void ClickMenu(QPushButton* button) { QVERIFY(ClickInto(button)); }
 
-    static void CloseEvaluation() {
-        if (Form5->isVisible())
-            QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
-        QVERIFY(!Form5->isVisible());
-    }
-
 private slots:
-    void initTestCase() {
-        boxes = new BoxWatcher;
-        QVERIFY(StartAtTheMenu());
-    }
-
-    void cleanupTestCase() { delete boxes; }
+    void initTestCase() { QVERIFY(StartAtTheMenu()); }
 
     void cleanup() {
-        boxes->whileOpen = nullptr;
-        for (const DrillWindow& d : DrillWindows()) {
-            d.form->StopCountdown();
-            d.form->hide();
-        }
-        CloseEvaluation();
-        QVERIFY(ClickInto(Form1->Label1));
+        QVERIFY(ReturnToTheMenu(boxes));
         QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
     }
 
@@ -256,7 +239,7 @@ private slots:
         Tick(Form4, 60);
         QTest::keyClick(Form4->Edit1, Qt::Key_Return);
         Tick(Form4, 1);
-        CloseEvaluation();
+        QVERIFY(CloseEvaluation());
         ClickMenu(Form1->Button1);
         QCOMPARE(Form4->Edit1->palette().color(QPalette::Base), tk::colors::clRed);
         QTest::keyClicks(Form4->Edit1, QStringLiteral("7a"));

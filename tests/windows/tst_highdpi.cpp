@@ -75,24 +75,18 @@ QImage Grab(QWidget* widget) {
 class TestHighDpi : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
 private slots:
     void initTestCase() {
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
         QCOMPARE(Form1->devicePixelRatioF(), Scale);
     }
 
     void cleanupTestCase() { delete boxes; }
 
-    void cleanup() {
-        for (TDrillForm* form : DrillForms()) {
-            form->StopCountdown();
-            form->hide();
-        }
-        Form5->hide();
-    }
+    void cleanup() { QVERIFY(ReturnToTheMenu()); }
 
     // A photograph is decoded when its window is first painted, once, and shows as a photograph
     // decoded at start would have shown, at twice the pixels. Runs before any drill window opens.
@@ -243,15 +237,7 @@ private slots:
     }
 };
 
-// The scale factor must be set before the application exists, so this test has its own start.
-int main(int argc, char** argv) {
-    qputenv("QT_SCALE_FACTOR", "2");
-    tk::Application app(argc, argv);
-    CreateForms();
-    TestHighDpi test;
-    const int status = QTest::qExec(&test, argc, argv);
-    DestroyForms();
-    return status;
-}
+// The scale factor must be set before the application exists.
+TAFEL_WINDOW_TEST_MAIN_WITH(TestHighDpi, [] { qputenv("QT_SCALE_FACTOR", "2"); })
 
 #include "tst_highdpi.moc"

@@ -22,7 +22,7 @@ using namespace windowtest;
 class TestHostile : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = new BoxAnswerer; // the application's child
 
     static void StartSmallTable() { QVERIFY(ClickInto(Form1->Button3)); }
 
@@ -73,22 +73,9 @@ class TestHostile : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        boxes = new BoxWatcher;
-        QVERIFY(StartAtTheMenu());
-    }
+    void initTestCase() { QVERIFY(StartAtTheMenu()); }
 
-    void cleanupTestCase() { delete boxes; }
-
-    void cleanup() {
-        boxes->whileOpen = nullptr;
-        for (TDrillForm* form : DrillForms()) {
-            form->StopCountdown();
-            form->hide();
-        }
-        Form5->hide();
-        QVERIFY(ClickInto(Form1->Label1));
-    }
+    void cleanup() { QVERIFY(ReturnToTheMenu(boxes)); }
 
     void hugePasteGivesABoxThatFitsTheScreen_data() {
         QTest::addColumn<QString>("pasted");

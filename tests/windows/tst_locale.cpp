@@ -16,7 +16,7 @@ using namespace windowtest;
 class TestLocale : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
 private slots:
     void initTestCase() {
@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(std::localeconv()->decimal_point, ",");
         QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
         SlowDownTimers();
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         Form1->ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
@@ -71,16 +71,12 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Before the application exists, which takes the locale from the environment.
+// Before the application exists, which takes the locale from the environment.
+static void GermanLocale() {
     qputenv("LC_ALL", "de_DE.UTF-8");
     qputenv("LANG", "de_DE.UTF-8");
-    tk::Application app(argc, argv);
-    CreateForms();
-    TestLocale test;
-    const int status = QTest::qExec(&test, argc, argv);
-    DestroyForms();
-    return status;
 }
+
+TAFEL_WINDOW_TEST_MAIN_WITH(TestLocale, GermanLocale)
 
 #include "tst_locale.moc"

@@ -20,7 +20,7 @@ using namespace windowtest;
 class TestSoak : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
     QRandomGenerator random;
     // What the run did, for its closing line.
     int answers = 0;
@@ -236,7 +236,7 @@ private slots:
         const quint32 seed = given ? chosen : QRandomGenerator::global()->generate();
         qInfo("random seed %u", seed);
         random.seed(seed);
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         Form1->ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }

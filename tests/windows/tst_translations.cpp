@@ -57,7 +57,7 @@ const QStringList English{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete",
 class TestTranslations : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
     QTranslator* translator = nullptr;
 
 private slots:
@@ -68,7 +68,7 @@ private slots:
                  qPrintable(file + " is missing: apt-get install qt6-translations-l10n"));
         translator = tk::InstallQtTranslation();
         QVERIFY(translator);
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
     }
 

@@ -10,7 +10,7 @@ using namespace windowtest;
 class TestUnit5 : public QObject {
     Q_OBJECT
 
-    BoxWatcher* boxes = nullptr;
+    BoxAnswerer* boxes = nullptr;
 
     // A drill in the small times table window with the given answers, ended by its back button.
     static void Drill(int right, int wrong) {
@@ -31,7 +31,7 @@ class TestUnit5 : public QObject {
 
 private slots:
     void initTestCase() {
-        boxes = new BoxWatcher;
+        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
     }
 

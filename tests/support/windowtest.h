@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Shared by the window tests: the program's five windows created as at start-up, a watcher that
-// answers the program's message boxes, and helpers that drive a drill through real events.
+// Shared by the window tests, the benchmark driver and the screenshot tool: the program's five
+// windows created as at start-up, the message-box answerer, and helpers that drive a drill
+// through real events.
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -10,6 +11,8 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "application.h"
+#include "bitbtn.h"
+#include "boxanswerer.h"
 #include "drillresults.h"
 #include "label.h"
 #include "messagebox.h"
@@ -19,52 +22,18 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
 
-#include <functional>
 #include <vector>
 
 namespace windowtest {
 
-struct SeenBox {
-    QString title;
-    QString text;
-    bool hasIcon = false;
-};
-
-// Answers every message box of the program as soon as it is shown, recording what it said.
-class BoxWatcher : public QObject {
-public:
-    // Owned by the application, so a test that forgets it leaks nothing.
-    BoxWatcher() : QObject(QCoreApplication::instance()) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-    std::vector<SeenBox> seen;
-    int answerKey = Qt::Key_Return;
-    // Runs while a box is open, before it is answered.
-    std::function<void(tk::MessageBox*)> whileOpen;
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == answered_)
-            return;
-        answered_ = box;
-        seen.push_back({box->windowTitle(), box->Text(), box->findChild<QLabel*>("Icon") != nullptr});
-        if (whileOpen)
-            whileOpen(box);
-        QTest::keyClick(box->OkButton(), static_cast<Qt::Key>(answerKey));
-    }
-    QTimer timer_;
-    QPointer<tk::MessageBox> answered_;
-};
+using testsupport::BoxAnswerer;
+using testsupport::SeenBox;
 
 inline tafel::DrillResults& Results() {
     return tafel::ProgramDrillResults();
@@ -167,12 +136,36 @@ inline bool StartAtTheMenu() {
     return QTest::qWaitForWindowActive(Form1);
 }
 
+// The evaluation closed with its own button, if it is open.
+inline bool CloseEvaluation() {
+    if (Form5->isVisible())
+        QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
+    return !Form5->isVisible();
+}
+
+// Back to the program as right after its start, whatever a test left open: the countdowns
+// stopped, the drill windows hidden, the evaluation closed and the menu active again; the hook
+// a test gave the answerer dropped.
+inline bool ReturnToTheMenu(BoxAnswerer* boxes = nullptr) {
+    if (boxes)
+        boxes->whileOpen = nullptr;
+    for (TDrillForm* form : DrillForms()) {
+        form->StopCountdown();
+        form->hide();
+    }
+    return CloseEvaluation() && ClickInto(Form1->Label1);
+}
+
 } // namespace windowtest
 
 Q_DECLARE_METATYPE(tafel::DrillModeId)
 
-#define TAFEL_WINDOW_TEST_MAIN(TestClass)                                                                    \
+// A window test's main: the application and the five windows as at start-up, around the test.
+// BeforeTheApplication runs first, for what must be set before the application exists (the
+// environment it reads, such as the scale factor or the locale).
+#define TAFEL_WINDOW_TEST_MAIN_WITH(TestClass, BeforeTheApplication)                                         \
     int main(int argc, char** argv) {                                                                        \
+        BeforeTheApplication();                                                                              \
         tk::Application app(argc, argv);                                                                     \
         CreateForms();                                                                                       \
         TestClass test;                                                                                      \
@@ -180,3 +173,5 @@ Q_DECLARE_METATYPE(tafel::DrillModeId)
         DestroyForms();                                                                                      \
         return status;                                                                                       \
     }
+
+#define TAFEL_WINDOW_TEST_MAIN(TestClass) TAFEL_WINDOW_TEST_MAIN_WITH(TestClass, [] {})
