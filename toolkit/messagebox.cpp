@@ -137,13 +137,22 @@ void MessageBox::changeEvent(QEvent* event) {
         });
 }
 
-void ShowMessage(const QString& text) {
+namespace {
+
+// Both kinds of box: shown modally, and the focus handed back to the active window afterwards.
+void RunBox(MessageBox::Icon icon, const QString& text) {
     if (Application::Exiting())
         return;
-    MessageBox box(MessageBox::Icon::None, text);
+    MessageBox box(icon, text);
     box.exec();
     if (auto* app = Application::Instance())
         app->ModalBoxClosed();
+}
+
+} // namespace
+
+void ShowMessage(const QString& text) {
+    RunBox(MessageBox::Icon::None, text);
 }
 
 QString ErrorBoxText(const QString& message) {
@@ -154,12 +163,7 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowErrorBox(const QString& message) {
-    if (Application::Exiting())
-        return;
-    MessageBox box(MessageBox::Icon::Stop, ErrorBoxText(message));
-    box.exec();
-    if (auto* app = Application::Instance())
-        app->ModalBoxClosed();
+    RunBox(MessageBox::Icon::Stop, ErrorBoxText(message));
 }
 
 } // namespace tk
