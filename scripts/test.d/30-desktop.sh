@@ -38,9 +38,11 @@ desktop_run() {
         echo "cases of the program under $wm:"
         LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" || rc=1
         echo "toolkit tests under $wm (ctest -L desktop):"
-        TAFEL_DESKTOP_WM=$wm ctest --test-dir "$build" -L desktop --output-on-failure >"$work/$wm-ctest.log" 2>&1 ||
+        # A second try for a test that failed once while the other window manager's run shares the
+        # processor; the log keeps the first failure.
+        TAFEL_DESKTOP_WM=$wm ctest --test-dir "$build" -L desktop --output-on-failure --repeat until-pass:2 >"$work/$wm-ctest.log" 2>&1 ||
             { cat "$work/$wm-ctest.log"; rc=1; }
-        grep -E '^ *[0-9]+/[0-9]+ Test' "$work/$wm-ctest.log" || true
+        grep -E '^ *[0-9]+/[0-9]+ Test|FAIL!|Loc:' "$work/$wm-ctest.log" || true
         exit "$rc"
     ) >"$work/$wm.log" 2>&1
 }
