@@ -7,18 +7,16 @@
 #include "probe.h"
 #include "windowtest.h"
 
-#include "bitbtn.h"
 #include "jpeg.h"
 #include "picture.h"
 
 #include <QFile>
 #include <QImage>
 
-#include <cstdio>
-#include <malloc.h>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 using namespace windowtest;
 
@@ -33,12 +31,6 @@ void StartLikeMain(probe::PaintWatch& watch) {
     SettleFocus();
 }
 
-void ProcessPending() {
-    QCoreApplication::processEvents();
-    probe::ServerRoundTrip();
-    QCoreApplication::processEvents();
-}
-
 // From the menu into a drill, ended by "Time over!" after its countdown ran out by hand, to the
 // evaluation.
 void RunOutCountdown(TDrillForm* form) {
@@ -51,28 +43,7 @@ void BackToMenu() {
     if (Form5->isVisible())
         QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
     SettleFocus();
-    ProcessPending();
-}
-
-int Startup(tk::Application& app) {
-    const qint64 appNs = probe::NowNs();
-    CreateForms();
-    const qint64 createdNs = probe::NowNs();
-    probe::PaintWatch watch;
-    watch.Watch(Form1);
-    watch.onFirstExpose = [&app] { QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); }); };
-    Form1->ShowForm();
-    const qint64 shownNs = probe::NowNs();
-    app.exec();
-    probe::ServerRoundTrip();
-    const qint64 serverNs = probe::NowNs();
-    probe::Emit("app_ms", probe::SinceSpawnMs(appNs));
-    probe::Emit("created_ms", probe::SinceSpawnMs(createdNs));
-    probe::Emit("shown_ms", probe::SinceSpawnMs(shownNs));
-    probe::Emit("painted_ms", probe::SinceSpawnMs(watch.firstExposeNs));
-    probe::Emit("painted_server_ms", probe::SinceSpawnMs(serverNs));
-    probe::Emit("create_forms_ms", double(createdNs - appNs) / 1e6);
-    return 0;
+    probe::ProcessPending();
 }
 
 // Where the creation of the windows goes: CreateForms()'s order, each window timed.
@@ -102,30 +73,14 @@ int Forms() {
     return 0;
 }
 
-// From the click on the menu's first drill button to the drill window's first paint. Its own
-// function, so that callgrind can count the instructions of this stretch alone.
-[[gnu::noinline]] void OpenFirstWindow(probe::PaintWatch& watch, qint64& clickNs, qint64& serverNs) {
-    watch.Watch(Form2);
-    clickNs = probe::NowNs();
-    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-    watch.WaitForFirstExpose(10000);
-    probe::ServerRoundTrip();
-    serverNs = probe::NowNs();
-}
-
 int Open() {
     probe::PaintWatch watch;
     StartLikeMain(watch);
     probe::RunFor(500);
-    ProcessPending();
+    probe::ProcessPending();
     const bool decodedBefore = Form2->Image1->Decoded();
-    const qint64 cpu0 = probe::ThreadCpuNs();
-    qint64 clickNs = 0, serverNs = 0;
-    OpenFirstWindow(watch, clickNs, serverNs);
-    const qint64 cpu1 = probe::ThreadCpuNs();
-    if (watch.firstExposeNs == 0)
+    if (!probe::MeasureOpen(watch, Form2, [] { QTest::mouseClick(Form1->Button3, Qt::LeftButton); }))
         return 1;
-    probe::EmitOpened(clickNs, watch.firstExposeNs, serverNs, cpu1 - cpu0);
     probe::Emit("open_decoded_before", decodedBefore ? 1 : 0);
     probe::Emit("open_decoded_after", Form2->Image1->Decoded() ? 1 : 0);
     return 0;
@@ -141,7 +96,7 @@ int Idle(int ms) {
     ClickInto(Form1->Button3);
     Type(Form2, Expected(Form2));
     RunOutCountdown(Form2);
-    ProcessPending();
+    probe::ProcessPending();
     probe::RunFor(1000);
     if (!Form5->isVisible() || boxes.seen.size() != 1)
         return 1;
@@ -166,41 +121,27 @@ int Latency(int answers) {
             form = d.form;
             ClickInto(d.button);
             watch.Watch(form);
-            ProcessPending();
+            probe::ProcessPending();
         }
         // Right and wrong by turns, so the symbol changes with every answer.
         const int expected = form->Engine().ExpectedAnswer();
         TypeText(form->Edit1, QString::number(i % 2 == 0 ? expected : expected + 1));
-        ProcessPending();
-        watch.Arm(form->Label6);
-        const probe::AnswerTimes::Start start;
-        QTest::keyClick(form->Edit1, Qt::Key_Return);
-        if (!watch.WaitForSync(5000))
+        probe::ProcessPending();
+        // The symbol, and with it the cleared answer field.
+        if (!probe::TimeAnswer(watch, times, form->Label6,
+                               [form] { QTest::keyClick(form->Edit1, Qt::Key_Return); }) ||
+            !watch.Painted(form->Edit1))
             return 1;
-        times.Handed(start, watch.lastSyncNs);
-        probe::ServerRoundTrip();
-        const qint64 server = probe::NowNs();
-        if (!watch.Painted(form->Edit1))
-            return 1;
-        times.Drawn(start, server);
     }
     times.EmitAll();
     return 0;
-}
-
-void EmitMemory(const std::string& prefix) {
-    for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
-        probe::Emit(prefix + "_" + field + "_kb", double(probe::StatusKb(field)));
-    // The heap in use tells live objects from pages the allocator keeps.
-    probe::Emit(prefix + "_heap_kb", double(mallinfo2().uordblks) / 1024);
-    probe::Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
 
 int RunDrills(int count, int answers) {
     probe::PaintWatch watch;
     StartLikeMain(watch);
     probe::RunFor(1000);
-    EmitMemory("menu");
+    probe::EmitMemory("menu");
     SlowDownTimers(); // only the ticks sent here count down
     BoxAnswerer boxes;
     std::size_t answered = 0;
@@ -221,7 +162,7 @@ int RunDrills(int count, int answers) {
         boxes.seen.clear();
         BackToMenu();
         if (std::find(checkpoints.begin(), checkpoints.end(), n) != checkpoints.end() || n == count)
-            EmitMemory("drill" + std::to_string(n));
+            probe::EmitMemory("drill" + std::to_string(n));
     }
     // What the allocator keeps of freed memory, given back: the rest is in use.
     const struct mallinfo2 heap = mallinfo2();
@@ -229,7 +170,7 @@ int RunDrills(int count, int answers) {
     const qint64 trimStart = probe::NowNs();
     malloc_trim(0); // what a trim at each drill's end would cost and give back
     probe::Emit("trim_ms", double(probe::NowNs() - trimStart) / 1e6);
-    EmitMemory("trimmed");
+    probe::EmitMemory("trimmed");
     probe::Emit("drills", count);
     probe::Emit("boxes_answered", double(answered));
     return answered == std::size_t(count) ? 0 : 1;
@@ -241,24 +182,7 @@ int Countdown() {
     StartLikeMain(watch);
     probe::RunFor(500);
     BoxAnswerer boxes;
-
-    class TickClock final : public QObject {
-    public:
-        explicit TickClock(QObject* timer) : timer_(timer) {
-            QCoreApplication::instance()->installEventFilter(this);
-        }
-        std::vector<qint64> ticks;
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (watched == timer_ && event->type() == QEvent::Timer)
-                ticks.push_back(probe::NowNs());
-            return false;
-        }
-
-    private:
-        QObject* timer_;
-    } clock(Form2->Timer1);
+    probe::TickClock clock(Form2->Timer1);
 
     // The drill's timer starts in its activation handler; this slot runs right after it.
     qint64 startedNs = 0;
@@ -274,14 +198,7 @@ int Countdown() {
     if (clock.ticks.size() != 61)
         return 1;
     probe::Emit("start_bound_ms", double(startedNs - clickNs) / 1e6);
-    double worst = 0;
-    for (std::size_t k = 1; k <= clock.ticks.size(); ++k) {
-        const double error = double(clock.ticks[k - 1] - startedNs - qint64(k) * 1000000000) / 1e6;
-        probe::Emit("tick" + std::to_string(k) + "_ms", error);
-        worst = std::max(worst, std::abs(error));
-    }
-    probe::Emit("worst_ms", worst);
-    probe::Emit("last_ms", double(clock.ticks.back() - startedNs) / 1e6 - 61000.0);
+    probe::EmitTicks(clock.ticks, startedNs);
     return 0;
 }
 
@@ -320,31 +237,27 @@ int Jpeg(int repeats) {
 
 int main(int argc, char** argv) {
     const qint64 mainNs = probe::NowNs();
-    if (argc < 2)
-        return 2;
-    const std::string mode = argv[1];
-    const int arg = argc > 2 ? std::atoi(argv[2]) : 0;
     int fakeArgc = 1;
     tk::Application app(fakeArgc, argv);
-    int status = 2;
-    if (mode == "startup") {
-        probe::Emit("main_ms", probe::SinceSpawnMs(mainNs));
-        status = Startup(app);
-    } else if (mode == "forms") {
-        status = Forms();
-    } else if (mode == "open") {
-        status = Open();
-    } else if (mode == "idle") {
-        status = Idle(arg);
-    } else if (mode == "latency") {
-        status = Latency(arg);
-    } else if (mode == "drills") {
-        status = RunDrills(arg, argc > 3 ? std::atoi(argv[3]) : 10);
-    } else if (mode == "countdown") {
-        status = Countdown();
-    } else if (mode == "jpeg") {
-        status = Jpeg(arg);
-    }
+    const int status = probe::RunMode(
+        argc, argv,
+        {{"startup",
+          [mainNs](int, int) {
+              probe::Emit("main_ms", probe::SinceSpawnMs(mainNs));
+              return probe::MeasureStartup(
+                  [] {
+                      CreateForms();
+                      return Form1;
+                  },
+                  [] { Form1->ShowForm(); });
+          }},
+         {"forms", [](int, int) { return Forms(); }},
+         {"open", [](int, int) { return Open(); }},
+         {"idle", [](int ms, int) { return Idle(ms); }},
+         {"latency", [](int answers, int) { return Latency(answers); }},
+         {"drills", [](int count, int answers) { return RunDrills(count, answers ? answers : 10); }},
+         {"countdown", [](int, int) { return Countdown(); }},
+         {"jpeg", [](int repeats, int) { return Jpeg(repeats); }}});
     DestroyForms();
     return status;
 }

@@ -4,9 +4,12 @@
 // What the in-process drivers measure with, the same for the program and for the floor: a
 // monotonic clock, the process's memory and processor figures, a watcher that sees when a window
 // has painted (first expose, or an update that repainted a given widget), a counter of timer
-// events, and the figures printed as "name value" lines for the benchmark runner.
+// events, the measurements that both drivers take alike, and the figures printed as "name value"
+// lines for the benchmark runner.
 
-#include <QAbstractEventDispatcher>
+#include "proc.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -23,22 +26,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <xcb/xcb.h>
 
 namespace probe {
 
-inline qint64 NowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using bench::NowNs;
 
 // The runner's clock reading just before it started this process.
 inline qint64 SpawnNs() {
@@ -59,22 +58,18 @@ inline void Emit(const std::string& name, double value) {
     Emit(name.c_str(), value);
 }
 
-// A field of /proc/self/status in KiB (VmRSS, VmHWM, RssAnon, ...).
-inline long StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    }
-    return -1;
+// The process's memory: resident, its peak and its kinds from /proc/self/status; the heap in use,
+// which tells live objects from pages the allocator keeps; the widgets alive.
+inline void EmitMemory(const std::string& prefix) {
+    for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
+        Emit(prefix + "_" + field + "_kb", bench::StatusKb("self", field));
+    Emit(prefix + "_heap_kb", double(mallinfo2().uordblks) / 1024);
+    Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
 
 // Processor time of all threads.
 inline qint64 CpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // Context switches of all threads: every wake-up from a wait is a voluntary one.
@@ -86,9 +81,7 @@ inline long ContextSwitches() {
 
 // Processor time of the calling thread, and the times it was taken off the processor.
 inline qint64 ThreadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 struct ThreadSwitches {
@@ -137,6 +130,13 @@ inline void ServerRoundTrip() {
         return;
     xcb_connection_t* c = x11->connection();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Delivers what is pending, and what the X server sends back after a round trip.
+inline void ProcessPending() {
+    QCoreApplication::processEvents();
+    ServerRoundTrip();
+    QCoreApplication::processEvents();
 }
 
 // Runs the event loop for a while, with one timer of its own that the counters leave out.
@@ -254,14 +254,6 @@ private:
     QEventLoop* waiting_ = nullptr;
 };
 
-// The figures of opening a second window: from the click to its first paint handed to the server,
-// and after the round trip; the GUI thread's processor time over the same stretch.
-inline void EmitOpened(qint64 clickNs, qint64 paintedNs, qint64 serverNs, qint64 cpuNs) {
-    Emit("open_ms", double(paintedNs - clickNs) / 1e6);
-    Emit("open_server_ms", double(serverNs - clickNs) / 1e6);
-    Emit("open_cpu_ms", double(cpuNs) / 1e6);
-}
-
 // Counts the timer events the application delivers, by receiver, while counting.
 class TimerCount final : public QObject {
 public:
@@ -341,6 +333,115 @@ inline void AnswerTimes::EmitAll() const {
     Emit("cpu_p99_ms", Percentile(cpu, 99));
     Emit("waited", double(waited));
     Emit("preempted", double(preempted));
+}
+
+// One answer timed: from the key press to the update that repainted `shown` handed to the X
+// server, and after the round trip. False when no such update came.
+inline bool TimeAnswer(PaintWatch& watch, AnswerTimes& times, QWidget* shown,
+                       const std::function<void()>& press) {
+    watch.Arm(shown);
+    const AnswerTimes::Start start;
+    press();
+    if (!watch.WaitForSync(5000))
+        return false;
+    times.Handed(start, watch.lastSyncNs);
+    ServerRoundTrip();
+    times.Drawn(start, NowNs());
+    return true;
+}
+
+// Start-up as main() does it: the windows made, the main window shown and the event loop run until
+// its first expose has been painted; every time from the moment the runner started the process.
+inline int MeasureStartup(const std::function<QWidget*()>& create, const std::function<void()>& show) {
+    const qint64 appNs = NowNs();
+    QWidget* window = create();
+    const qint64 createdNs = NowNs();
+    PaintWatch watch;
+    watch.Watch(window);
+    watch.onFirstExpose = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    show();
+    const qint64 shownNs = NowNs();
+    QCoreApplication::exec();
+    ServerRoundTrip();
+    const qint64 serverNs = NowNs();
+    Emit("app_ms", SinceSpawnMs(appNs));
+    Emit("created_ms", SinceSpawnMs(createdNs));
+    Emit("shown_ms", SinceSpawnMs(shownNs));
+    Emit("painted_ms", SinceSpawnMs(watch.firstExposeNs));
+    Emit("painted_server_ms", SinceSpawnMs(serverNs));
+    Emit("create_forms_ms", double(createdNs - appNs) / 1e6);
+    return 0;
+}
+
+// From the click that opens a second window to its first paint. Its own function, so that
+// callgrind can count the instructions of this stretch alone.
+[[gnu::noinline]] inline void OpenFirstWindow(PaintWatch& watch, QWidget* window,
+                                              const std::function<void()>& click, qint64& clickNs,
+                                              qint64& serverNs) {
+    watch.Watch(window);
+    clickNs = NowNs();
+    click();
+    watch.WaitForFirstExpose(10000);
+    ServerRoundTrip();
+    serverNs = NowNs();
+}
+
+// The figures of opening a second window: from the click to its first paint handed to the server,
+// and after the round trip; the GUI thread's processor time over the same stretch.
+inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
+    const qint64 cpu0 = ThreadCpuNs();
+    qint64 clickNs = 0, serverNs = 0;
+    OpenFirstWindow(watch, window, click, clickNs, serverNs);
+    const qint64 cpu1 = ThreadCpuNs();
+    if (watch.firstExposeNs == 0)
+        return false;
+    Emit("open_ms", double(watch.firstExposeNs - clickNs) / 1e6);
+    Emit("open_server_ms", double(serverNs - clickNs) / 1e6);
+    Emit("open_cpu_ms", double(cpu1 - cpu0) / 1e6);
+    return true;
+}
+
+// Notes the moment each timer event reaches one object, as it is delivered.
+class TickClock final : public QObject {
+public:
+    explicit TickClock(QObject* timer) : timer_(timer) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TickClock() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<qint64> ticks;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == timer_ && event->type() == QEvent::Timer)
+            ticks.push_back(NowNs());
+        return false;
+    }
+
+private:
+    QObject* timer_;
+};
+
+// Every tick of a countdown against its start plus k seconds (positive: late), the worst of them,
+// and the last one against the whole time.
+inline void EmitTicks(const std::vector<qint64>& ticks, qint64 startedNs) {
+    double worst = 0;
+    for (std::size_t k = 1; k <= ticks.size(); ++k) {
+        const double error = double(ticks[k - 1] - startedNs - qint64(k) * 1000000000) / 1e6;
+        Emit("tick" + std::to_string(k) + "_ms", error);
+        worst = std::max(worst, std::abs(error));
+    }
+    Emit("worst_ms", worst);
+    Emit("last_ms", double(ticks.back() - startedNs) / 1e6 - double(ticks.size()) * 1000.0);
+}
+
+// The drivers' command line, MODE [N [M]]: the mode's function is given N and M (0 when absent).
+using Mode = std::function<int(int n, int m)>;
+
+inline int RunMode(int argc, char** argv, const std::map<std::string, Mode>& modes) {
+    const auto mode = argc >= 2 ? modes.find(argv[1]) : modes.end();
+    if (mode == modes.end())
+        return 2;
+    return mode->second(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 ? std::atoi(argv[3]) : 0);
 }
 
 } // namespace probe

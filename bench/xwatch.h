@@ -6,6 +6,8 @@
 // extension reports every drawing into a window). It also clicks into windows with XTEST, as a
 // mouse would. The program under watch needs no hook of any kind.
 
+#include "proc.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -16,7 +18,7 @@
 
 namespace xwatch {
 
-std::int64_t NowNs();
+using bench::NowNs;
 
 struct Client {
     xcb_window_t window = 0;
