@@ -32,6 +32,14 @@ void Log(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// What did not work in this run; the report is written all the same, and bench_run says so.
+std::vector<std::string> failures;
+
+void Fail(const std::string& text) {
+    Log("  " + text);
+    failures.push_back(text);
+}
+
 // A child process with its standard output in a file.
 struct Child {
     pid_t pid = -1;
@@ -67,14 +75,18 @@ Child Spawn(const std::vector<std::string>& args, const std::string& outPath) {
     return child;
 }
 
+// A child that never started has no status; and kill(-1) would signal every process of the user.
 int Wait(const Child& child) {
     int status = 0;
-    waitpid(child.pid, &status, 0);
+    if (child.pid <= 0 || waitpid(child.pid, &status, 0) != child.pid)
+        return 127;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void Stop(const Child& child) {
-    kill(child.pid, SIGTERM);
+void Stop(const Child& child, int signal = SIGTERM) {
+    if (child.pid <= 0)
+        return;
+    kill(child.pid, signal);
     Wait(child);
 }
 
@@ -103,7 +115,7 @@ std::optional<Values> Drive(const Options& o, const std::string& driver, const s
     const std::string out = "/tmp/bench-" + std::to_string(getpid()) + "-" + driver + ".out";
     const Child child = Spawn(argv, out);
     if (child.pid < 0 || Wait(child) != 0) {
-        Log("  " + driver + " " + (args.empty() ? "" : args[0]) + " failed");
+        Fail(driver + " " + (args.empty() ? "" : args[0]) + " failed");
         return std::nullopt;
     }
     Values values = ReadValues(out, comments);
@@ -188,10 +200,8 @@ std::optional<Values> Outside(const Options& o, xwatch::Watch& x, const std::str
                               bool idle) {
     x.Reset();
     const Child child = Spawn({path}, "/dev/null");
-    if (child.pid < 0)
-        return std::nullopt;
-    if (!Painted(x, 1, child.startNs + 20'000'000'000)) {
-        Log("  " + path + ": no window painted within 20 s");
+    if (child.pid < 0 || !Painted(x, 1, child.startNs + 20'000'000'000)) {
+        Fail(path + ": no window painted within 20 s");
         Stop(child);
         return std::nullopt;
     }
@@ -209,7 +219,7 @@ std::optional<Values> Outside(const Options& o, xwatch::Watch& x, const std::str
         const std::int64_t clickNs = NowNs();
         ClickFirstDrill(x);
         if (!Painted(x, 2, NowNs() + 5'000'000'000)) {
-            Log("  " + path + ": the second window did not open from outside");
+            Fail(path + ": the second window did not open from outside");
         } else {
             const xwatch::Client& second = *x.MappedClients()[1];
             v["open_mapped_ms"] = double(std::max(second.mappedNs, second.frameMappedNs) - clickNs) / 1e6;
@@ -222,7 +232,7 @@ std::optional<Values> Outside(const Options& o, xwatch::Watch& x, const std::str
                     IdleFigures(o, child.pid, "evaluation", v);
                     v["evaluation_VmRSS_kb"] = StatusKb(pid, "VmRSS");
                 } else {
-                    Log("  the evaluation did not open from outside");
+                    Fail("the evaluation did not open from outside");
                 }
             }
         }
@@ -235,10 +245,9 @@ std::optional<Values> Outside(const Options& o, xwatch::Watch& x, const std::str
 Values Syscalls(pid_t pid, int ms) {
     const std::string out = "/tmp/bench-" + std::to_string(getpid()) + "-strace.txt";
     const Child strace =
-        Spawn({"/usr/bin/strace", "-f", "-c", "-o", out, "-p", std::to_string(pid)}, "/dev/null");
+        Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-o", out, "-p", std::to_string(pid)}, "/dev/null");
     Sleep(ms);
-    kill(strace.pid, SIGINT);
-    Wait(strace);
+    Stop(strace, SIGINT);
     Values calls;
     std::ifstream in(out);
     std::string line;
@@ -258,17 +267,19 @@ Values Syscalls(pid_t pid, int ms) {
 Values StraceOutside(const Options& o, xwatch::Watch& x, const std::string& path, bool evaluation) {
     x.Reset();
     const Child child = Spawn({path}, "/dev/null");
-    Values calls;
-    if (Painted(x, 1, child.startNs + 20'000'000'000)) {
-        if (evaluation) {
-            ClickFirstDrill(x);
-            if (Painted(x, 2, NowNs() + 5'000'000'000))
-                ClickBack(x);
-            Painted(x, 3, NowNs() + 5'000'000'000);
-        }
-        Settle(x);
-        calls = Syscalls(child.pid, o.idleMs);
+    if (child.pid < 0 || !Painted(x, 1, child.startNs + 20'000'000'000)) {
+        Fail(path + ": no window painted within 20 s, no system calls counted");
+        Stop(child);
+        return {};
     }
+    if (evaluation) {
+        ClickFirstDrill(x);
+        if (Painted(x, 2, NowNs() + 5'000'000'000))
+            ClickBack(x);
+        Painted(x, 3, NowNs() + 5'000'000'000);
+    }
+    Settle(x);
+    const Values calls = Syscalls(child.pid, o.idleMs);
     Stop(child);
     return calls;
 }
@@ -323,6 +334,8 @@ std::optional<Values> Callgrind(const Options& o, const std::string& driver, con
         }
     }
     std::remove(out.c_str());
+    if (!profile)
+        Fail(driver + " " + mode + " failed under callgrind");
     return profile;
 }
 
@@ -414,6 +427,7 @@ Measurements Measure(const Options& o, xwatch::Watch& x) {
                     Callgrind(o, "bench_floor", "open", "*OpenFirstWindow*"));
     }
     m.loadAfter = LoadAverage();
+    m.failures = failures;
     return m;
 }
 

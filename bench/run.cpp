@@ -54,13 +54,16 @@ int main(int argc, char** argv) {
         std::fputs("bench_run: no window manager runs on this display\n", stderr);
         return 1;
     }
-    const std::string report = bench::Report(o, bench::Measure(o, x));
+    const bench::Measurements m = bench::Measure(o, x);
     std::ofstream out(o.out);
-    out << report;
+    out << bench::Report(o, m);
     if (!out) {
         std::fprintf(stderr, "bench_run: cannot write %s\n", o.out.c_str());
         return 1;
     }
     std::fprintf(stderr, "wrote %s\n", o.out.c_str());
-    return 0;
+    // A figure that is missing is no figure: say which measurements failed.
+    for (const std::string& failure : m.failures)
+        std::fprintf(stderr, "bench_run: %s\n", failure.c_str());
+    return m.failures.empty() ? 0 : 1;
 }

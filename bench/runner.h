@@ -68,6 +68,7 @@ struct Measurements {
     std::map<std::string, Values> syscalls; // "menu", "evaluation", "floor": calls by name
     std::vector<std::string> idleComments;  // the timer events the drivers saw, one per run
     std::string loadBefore, loadAfter;      // the machine's load averages around the run
+    std::vector<std::string> failures;      // the drivers and watches that failed
 };
 
 // Every measurement, on the X server that x watches (it has a window manager).

@@ -6,6 +6,8 @@
 #   scripts/bench.sh            the full run, written to docs/performance.md
 #   scripts/bench.sh --quick    one short run without the countdowns, written to the build folder
 #   scripts/bench.sh --profile  start-up under callgrind, program and floor, the costliest functions
+#   scripts/bench.sh --smoke    every measurement once and briefly, to see that the drivers still
+#                               drive the windows (the test command runs it; its figures mean nothing)
 # BENCH_DISPLAY=N runs the X server on display :N (one of your own where several people share the
 # machine); without it Xvfb takes the first free display number.
 set -euo pipefail
@@ -17,9 +19,10 @@ mode=full
 case "${1:-}" in
 --quick) mode=quick ;;
 --profile) mode=profile ;;
+--smoke) mode=smoke ;;
 "") ;;
 *)
-    echo "usage: scripts/bench.sh [--quick | --profile]" >&2
+    echo "usage: scripts/bench.sh [--quick | --profile | --smoke]" >&2
     exit 2
     ;;
 esac
@@ -30,8 +33,14 @@ packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils li
 ensure_packages "${packages[@]}"
 
 build=${BENCH_BUILD_DIR:-build/bench}
-say "Configuring and building in Release ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+    # A tree of another kind (the tests' own) keeps its build type.
+    say "Configuring and building ($build)"
+    cmake -S . -B "$build" >/dev/null
+else
+    say "Configuring and building in Release ($build)"
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor bench_tafel bench_floor bench_run
 
 # A display and a window manager of our own, ended on the way out.
@@ -102,6 +111,11 @@ quick)
     "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
         --runs 1 --idle-ms 2000 --answers 200 --drills 20 --no-countdown --out "$build/performance-quick.md"
     say "Wrote $build/performance-quick.md"
+    ;;
+smoke)
+    say "Running every measurement once and briefly on $DISPLAY"
+    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
+        --runs 1 --idle-ms 500 --answers 50 --drills 12 --no-countdown --out "$build/performance-smoke.md"
     ;;
 profile)
     for who in tafel floor; do
