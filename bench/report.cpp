@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -159,12 +160,12 @@ each run; a figure is the median over the runs, and the ratio is the median of t
 run.
 
 The machine: a virtual machine with {cores} cores ({cpu}), {kernel}; its load averages over 1, 5
-and 15 minutes were {loadBefore} when the run started and {loadAfter} when it ended (above the
-number of cores, other work was waiting for the processor, and the times are noisy). Qt {qt},
-X server Xvfb with the window manager openbox, Qt's xcb platform. Release build (`-O3`).
+and 15 minutes were {loadBefore} when the run started and {loadAfter} when it ended, {load}. Qt
+{qt}, X server Xvfb with the window manager openbox, Qt's xcb platform. Release build (`-O3`).
 
 )",
              {{"date", ReadCommand("date -u '+%Y-%m-%d %H:%M UTC'")},
+              {"load", LoadVerdict()},
               {"runs", std::to_string(o_.runs)},
               {"cores", ReadCommand("nproc")},
               {"cpu", ReadCommand("sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1")},
@@ -172,6 +173,20 @@ X server Xvfb with the window manager openbox, Qt's xcb platform. Release build 
               {"loadBefore", m_.loadBefore},
               {"loadAfter", m_.loadAfter},
               {"qt", ReadCommand("dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null")}});
+    }
+
+    // Whether other work competed for the processor: a load above the number of cores means it did.
+    std::string LoadVerdict() const {
+        const double cores = std::atof(ReadCommand("nproc").c_str());
+        for (const std::string& load : {m_.loadBefore, m_.loadAfter}) {
+            for (std::istringstream in(load); in.good();) {
+                double value = 0;
+                if (in >> value && value > cores)
+                    return "above the number of cores: other work was waiting for the processor, and the "
+                           "times are noisy";
+            }
+        }
+        return "below the number of cores: on average no task had to wait for a processor";
     }
 
     void Summary() {
