@@ -75,8 +75,10 @@ void Figures::Add(const std::string& prefix, const std::optional<Values>& progra
         }
     }
     const auto value = [](const std::optional<Values>& side, const std::string& name) {
-        const auto it = side ? side->find(name) : Values::const_iterator();
-        return side && it != side->end() ? it->second : NAN;
+        if (!side)
+            return double(NAN);
+        const auto it = side->find(name);
+        return it == side->end() ? double(NAN) : it->second;
     };
     for (const std::string& name : names) {
         Series& s = series_[prefix + name];

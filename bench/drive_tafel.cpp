@@ -34,14 +34,13 @@ void StartLikeMain(probe::PaintWatch& watch) {
 // From the menu into a drill, ended by "Time over!" after its countdown ran out by hand, to the
 // evaluation.
 void RunOutCountdown(TDrillForm* form) {
-    while (form->Timer1->isActive())
-        Tick(form);
+    while (Tick(form)) {
+    }
     SettleFocus();
 }
 
 void BackToMenu() {
-    if (Form5->isVisible())
-        QTest::mouseClick(Form5->BitBtn1, Qt::LeftButton);
+    CloseEvaluation();
     SettleFocus();
     probe::ProcessPending();
 }

@@ -149,6 +149,7 @@ private:
     std::string LastDrill() const { return "drill" + std::to_string(o_.drills); }
 
     void Header() {
+        const std::string cores = ReadCommand("nproc");
         Text(R"(# Performance
 
 Figures written by `scripts/bench.sh` on {date}. Every figure stands beside the same figure of the
@@ -165,9 +166,9 @@ and 15 minutes were {loadBefore} when the run started and {loadAfter} when it en
 
 )",
              {{"date", ReadCommand("date -u '+%Y-%m-%d %H:%M UTC'")},
-              {"load", LoadVerdict()},
+              {"load", LoadVerdict(std::atof(cores.c_str()))},
               {"runs", std::to_string(o_.runs)},
-              {"cores", ReadCommand("nproc")},
+              {"cores", cores},
               {"cpu", ReadCommand("sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1")},
               {"kernel", ReadCommand("uname -sr")},
               {"loadBefore", m_.loadBefore},
@@ -176,8 +177,7 @@ and 15 minutes were {loadBefore} when the run started and {loadAfter} when it en
     }
 
     // Whether other work competed for the processor: a load above the number of cores means it did.
-    std::string LoadVerdict() const {
-        const double cores = std::atof(ReadCommand("nproc").c_str());
+    std::string LoadVerdict(double cores) const {
         for (const std::string& load : {m_.loadBefore, m_.loadAfter}) {
             for (std::istringstream in(load); in.good();) {
                 double value = 0;

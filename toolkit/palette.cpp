@@ -29,6 +29,15 @@ constexpr RoleColors Roles[] = {
     {QPalette::ToolTipText, 0xff000000, 0xff000000},   {QPalette::PlaceholderText, 0x80000000, 0x80000000},
 };
 
+// A role's colour in the active (and inactive) group.
+QColor ActiveColor(QPalette::ColorRole role) {
+    for (const RoleColors& r : Roles) {
+        if (r.role == role)
+            return QColor::fromRgba(r.active);
+    }
+    return {};
+}
+
 } // namespace
 
 QPalette LightPalette() {
@@ -43,11 +52,11 @@ QPalette LightPalette() {
 }
 
 QColor colors::clBtnFace() {
-    return LightPalette().color(QPalette::Active, QPalette::Button);
+    return ActiveColor(QPalette::Button);
 }
 
 QColor colors::clWindowText() {
-    return LightPalette().color(QPalette::Active, QPalette::WindowText);
+    return ActiveColor(QPalette::WindowText);
 }
 
 } // namespace tk
