@@ -24,8 +24,8 @@ constexpr std::size_t MarkerCounters = 256;
 constexpr std::size_t PairCounters = 2048;
 constexpr std::size_t ResultCounters = 1 + 14 * 14;
 
-__attribute__((used, section("__libfuzzer_extra_counters")))
-std::uint8_t extraCounters[MarkerCounters + PairCounters + ResultCounters];
+__attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t
+    extraCounters[MarkerCounters + PairCounters + ResultCounters];
 
 void CountStructure(const std::uint8_t* data, std::size_t size) {
     unsigned previous = 0;

@@ -46,3 +46,10 @@ ensure_locale() {
 
 # The build, and what the program needs when it runs: the fonts and Qt's German texts.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)
+
+# What differs between the Debian releases that the test command checks (12, 13 and testing) is
+# written here once. The format and the fuzzers depend on LLVM's version: one major version on
+# every release, as each of them carries it, so that the format check gives the same verdict.
+llvm_major=19
+clang_format=clang-format-$llvm_major
+clang_packages=(clang-$llvm_major libclang-rt-$llvm_major-dev)

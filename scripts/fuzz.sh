@@ -17,10 +17,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(answerconversion jpeg)
 build=${FUZZ_BUILD:-build/fuzz}
 
-ensure_packages "${build_packages[@]}" clang-14 libclang-rt-14-dev
+ensure_packages "${build_packages[@]}" "${clang_packages[@]}"
 
 say "Configuring and building the fuzzers with clang ($build)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-$llvm_major CXX=clang++-$llvm_major cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAFEL_FUZZ=ON -DTAFEL_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}") fuzz_jpeg_seeds
 
