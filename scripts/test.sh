@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink and runs every test: the normal build with warnings as errors, then the stages
-# in scripts/test.d (among them the whole suite under the sanitizers and the fuzzers' short runs).
+# in scripts/test.d (among them the whole suite under the sanitizers and the fuzzers' short runs),
+# then the release check, which runs the stages that depend on the release in a fresh root of
+# Debian 13 (scripts/release-check.sh).
+#   TAFEL_STAGES="30-desktop 50-package"  only these stages of scripts/test.d (default: all)
+#   TAFEL_RELEASES="13 testing"           the releases of the release check ("" for none)
+#   TAFEL_SUMMARY=FILE                    one line per stage, "NAME ok|FAILED TIME", also written there
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -12,21 +17,55 @@ ensure_locale de_DE.UTF-8
 
 jobs=$(nproc)
 status=0
+results=()
 
-say "Configuring and building (build/test)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
-cmake --build build/test -j "$jobs"
+# Runs one stage and notes its result and time.
+stage() {
+    local name=$1 start=$SECONDS rc=0
+    shift
+    "$@" || rc=1
+    local time=$((SECONDS - start))
+    results+=("$name $([ "$rc" -eq 0 ] && echo ok || echo FAILED) $((time / 60))m$(printf '%02d' $((time % 60)))s")
+    [ "$rc" -eq 0 ] || status=1
+    return 0
+}
 
-say "Running the tests (Qt's offscreen platform for the windows)"
-ctest --test-dir build/test --output-on-failure -j "$jobs" || status=1
+build() {
+    say "Configuring and building (build/test)"
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null &&
+        cmake --build build/test -j "$jobs"
+}
+offscreen() {
+    say "Running the tests (Qt's offscreen platform for the windows)"
+    ctest --test-dir build/test --output-on-failure -j "$jobs"
+}
+run_stage() {
+    say "Running $(basename "$1")"
+    bash "$1"
+}
+
+stage build build
+stage offscreen offscreen
 
 # Further checks (sanitizers, fuzzing, packaging, ...) live in scripts/test.d, one script each, run in order.
-for stage in scripts/test.d/*.sh; do
-    [ -e "$stage" ] || continue
-    say "Running $(basename "$stage")"
-    bash "$stage" || status=1
+for script in scripts/test.d/*.sh; do
+    [ -e "$script" ] || continue
+    name=$(basename "$script" .sh)
+    if [ -n "${TAFEL_STAGES+set}" ] && [[ " $TAFEL_STAGES " != *" $name "* ]]; then
+        continue
+    fi
+    stage "$name" run_stage "$script"
 done
 
+releases=${TAFEL_RELEASES-13}
+if [ -n "$releases" ]; then
+    # shellcheck disable=SC2086 # a list of release names
+    stage "release-check" bash scripts/release-check.sh $releases
+fi
+
+say "Stages"
+printf '  %s\n' "${results[@]}"
+[ -z "${TAFEL_SUMMARY:-}" ] || printf '%s\n' "${results[@]}" >"$TAFEL_SUMMARY"
 if [ "$status" -eq 0 ]; then
     say "All tests passed"
 else
