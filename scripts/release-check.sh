@@ -61,7 +61,7 @@ root_tarball() {
         options+=(--aptopt='Acquire::Check-Valid-Until "false"')
     fi
     say "Making a minimal root of Debian $suite (mmdebstrap, from $archive)" >&2
-    mmdebstrap "${options[@]}" "$suite" "$tarball.part" "$archive" </dev/null >"$cache/$suite.mmdebstrap.log" 2>&1 ||
+    mmdebstrap "${options[@]}" --format=tar "$suite" "$tarball.part" "$archive" </dev/null >"$cache/$suite.mmdebstrap.log" 2>&1 ||
         { cat "$cache/$suite.mmdebstrap.log" >&2; rm -f "$tarball.part"; return 1; }
     mv "$tarball.part" "$tarball"
     echo "$tarball"
@@ -71,12 +71,11 @@ root_tarball() {
 fresh_root() {
     local suite=$1 name=$2 dir=$cache/$2 tarball
     tarball=$(root_tarball "$suite") || return 1
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    tar -xf "$tarball" -C "$dir"
+    # (Called where set -e does not hold: each step checked.)
+    rm -rf "$dir" && mkdir -p "$dir" && tar -xf "$tarball" -C "$dir" || return 1
     cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
     # Downloaded packages are kept between runs, one folder per release.
-    mkdir -p "$cache/apt-$suite" "$dir/var/cache/apt/archives"
+    mkdir -p "$cache/apt-$suite" "$dir/var/cache/apt/archives" || return 1
     echo "$dir"
 }
 
@@ -140,6 +139,7 @@ check_host_package() {
     deb=$(ls "$root"/build/test/tafelflink_*.deb 2>/dev/null | head -n 1) || true
     if [ -z "$deb" ]; then
         say "Building this machine's package (build/test) for the check on Debian $suite"
+        ensure_packages "${build_packages[@]}" dpkg-dev file
         cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
         cmake --build build/test -j "$(nproc)"
         cpack --config build/test/CPackConfig.cmake -B build/test/package >/dev/null

@@ -180,9 +180,9 @@ def case_resize_move_hide_show():
     shown = frame_settled(open_drill(SMALL))  # a new X window: Qt makes one on every show
     expect(shown == moved, f"shown again at {shown}, was {moved}")
     # The controls hang on the top-left corner.
-    zurueck = control(SMALL, "Zurück").queryComponent().getExtents(xdesk.pyatspi.WINDOW_COORDS)
+    zx, zy, _, _ = xdesk.extents(control(SMALL, "Zurück"))
     cx, cy, _, _ = xdesk.client_rect(xdesk.window(SMALL))
-    expect((zurueck.x - cx, zurueck.y - cy) == (24, 448), f"'Zurück' at {zurueck.x - cx},{zurueck.y - cy}")
+    expect((zx - cx, zy - cy) == (24, 448), f"'Zurück' at {zx - cx},{zy - cy}")
     back(SMALL)
     close_evaluation()
     return f"resized and moved to {moved}, shown again at {shown}"
@@ -350,8 +350,8 @@ def case_access_key():
 
 def ink_on(node, inset=2):
     """Ink, background and their contrast of what an accessible object shows, from pixels."""
-    e = node.queryComponent().getExtents(xdesk.pyatspi.DESKTOP_COORDS)
-    picture = xdesk.Picture((e.x + inset, e.y + inset, e.width - 2 * inset, e.height - 2 * inset))
+    x, y, w, h = xdesk.extents(node)
+    picture = xdesk.Picture((x + inset, y + inset, w - 2 * inset, h - 2 * inset))
     ink, background = xdesk.ink_and_background(picture.pixels((0, 0, picture.width, picture.height)))
     return ink, background, xdesk.contrast(ink, background)
 

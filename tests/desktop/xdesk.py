@@ -309,10 +309,17 @@ class Program:
         self.log.close()
 
 
+def extents(node):
+    """(x, y, width, height) of an accessible object on the screen. Always screen coordinates:
+    Qt 6.4 gives those for WINDOW_COORDS too, Qt 6.8 and later give that relative to the window."""
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
 def center(node):
     """The screen point in the middle of an accessible object."""
-    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return e.x + e.width // 2, e.y + e.height // 2
+    x, y, w, h = extents(node)
+    return x + w // 2, y + h // 2
 
 
 def click_on(node):
