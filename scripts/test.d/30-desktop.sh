@@ -90,6 +90,16 @@ say "In a Wayland session (weston, headless, with XWayland)"
     for _ in $(seq 100); do x_window && break; sleep 0.1; done
     x_window || { echo "FAILED: no X window of the main menu on XWayland ($xdisplay)" >&2; cat "$runtime/program.log" >&2; exit 1; }
     DISPLAY=$xdisplay xwininfo -root -tree | grep '"Zelm-Tafelflink  1.0"' | sed 's/^ */  X window on XWayland: /'
+    # Its outer size as weston's window manager framed it: the client area and the frame extents
+    # that the window manager declares (none here: weston draws its frame around the client).
+    sleep 1
+    menu=$(DISPLAY=$xdisplay xwininfo -root -tree | grep '"Zelm-Tafelflink  1.0"' | grep -o '^ *0x[0-9a-f]*' | tr -d ' ')
+    client=$(DISPLAY=$xdisplay xwininfo -id "$menu" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    extents=$(DISPLAY=$xdisplay xprop -id "$menu" -notype _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    outer="$((${client%x*} + left + right))x$((${client#*x} + top + bottom))"
+    echo "  main window on XWayland: client area $client, frame extents ${extents:-none}, outer size $outer"
+    [ "$outer" = 582x553 ] || { echo "FAILED: the main window's outer size is $outer, not the design's 582x553" >&2; exit 1; }
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
 
