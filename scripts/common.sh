@@ -45,7 +45,7 @@ ensure_locale() {
 }
 
 # The build, and what the program needs when it runs: the fonts and Qt's German texts.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core qt6-translations-l10n)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)
 
 # What differs between the Debian releases that the test command checks (12, 13 and testing) is
 # written here once. The format and the fuzzers depend on LLVM's version: one major version on

@@ -2,7 +2,6 @@
 #include "form.h"
 
 #include "application.h"
-#include "x11.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -66,11 +65,6 @@ void Form::FitOuterSize() {
     if (frame.isNull())
         return;
     fitPending_ = false;
-    // A window manager that declares no frame extents (weston's XWayland) leaves Qt to guess the
-    // frame from the window it reparents the client into, shadow included: the client then keeps
-    // the whole outer size, as under no window manager.
-    if (!x11::WindowManagerDeclaresFrames())
-        return;
     const QSize client = designOuterSize_.shrunkBy(frame);
     if (client != size() && client.isValid())
         resize(client);

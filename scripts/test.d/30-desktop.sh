@@ -91,7 +91,8 @@ say "In a Wayland session (weston, headless, with XWayland)"
     x_window || { echo "FAILED: no X window of the main menu on XWayland ($xdisplay)" >&2; cat "$runtime/program.log" >&2; exit 1; }
     DISPLAY=$xdisplay xwininfo -root -tree | grep '"Zelm-Tafelflink  1.0"' | sed 's/^ */  X window on XWayland: /'
     # Its outer size as weston's window manager framed it: the client area and the frame extents
-    # that the window manager declares (none here: weston draws its frame around the client).
+    # that the window manager declares (weston 10 declares none, weston 14 its frame with the
+    # shadow around it).
     sleep 1
     menu=$(DISPLAY=$xdisplay xwininfo -root -tree | grep '"Zelm-Tafelflink  1.0"' | grep -o '^ *0x[0-9a-f]*' | tr -d ' ')
     client=$(DISPLAY=$xdisplay xwininfo -id "$menu" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
