@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +45,37 @@ struct Window {
 // The window manager's part: the frame that the X server reports for the window.
 bool Framed(tk::Form* form) {
     return QTest::qWaitFor([form] { return !form->OuterSizePending(); }, 5000);
+}
+
+// The outer frame as the window manager made it, read from the X server: the client area
+// (xwininfo) and the frame extents that the window manager declares (_NET_FRAME_EXTENTS).
+// Qt's frameGeometry() is no measure of it: Qt reads the extents again only at the next
+// ConfigureNotify, and openbox changes them after it has configured a window that it maximises
+// (no borders then) or restores.
+QRect FrameOnScreen(QWidget* window) {
+    const auto output = [](const QString& program, const QStringList& args) {
+        QProcess process;
+        process.start(program, args);
+        process.waitForFinished();
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    };
+    const QString id = QString::number(window->winId());
+    const QString info = output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const auto field = [&info](const char* name) {
+        const QRegularExpression re(QStringLiteral("%1: *(-?[0-9]+)").arg(QLatin1String(name)));
+        return re.match(info).captured(1).toInt();
+    };
+    const QRect client(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                       field("Height"));
+    const QString extents =
+        output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList values =
+        extents.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (values.size() != 4)
+        return client;
+    // left, right, top, bottom
+    return client.marginsAdded(QMargins(values[0].trimmed().toInt(), values[2].trimmed().toInt(),
+                                        values[1].trimmed().toInt(), values[3].trimmed().toInt()));
 }
 
 // Asks the window manager to activate a window as a task bar or Alt+Tab does (_NET_ACTIVE_WINDOW
@@ -112,7 +144,7 @@ private slots:
         Window t(200, 150);
         t.form->ShowForm();
         QVERIFY(Framed(t.form.get()));
-        QTRY_COMPARE(t.form->frameGeometry(), QRect(200, 150, 400, 300));
+        QTRY_COMPARE(FrameOnScreen(t.form.get()), QRect(200, 150, 400, 300));
         const QMargins frame(t.form->geometry().left() - 200, t.form->geometry().top() - 150,
                              600 - 1 - t.form->geometry().right(), 450 - 1 - t.form->geometry().bottom());
         QVERIFY2(!frame.isNull(), "the window manager gave the window no frame");
@@ -121,16 +153,16 @@ private slots:
         t.form->resize(520, 410);
         QTRY_COMPARE(t.form->size(), QSize(520, 410));
         t.form->move(260, 190);
-        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
+        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
         QTest::qWait(300);
         QCOMPARE(t.form->size(), QSize(520, 410));
-        const QRect placed = t.form->frameGeometry();
+        const QRect placed = FrameOnScreen(t.form.get());
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
         QTest::qWait(300);
-        QCOMPARE(t.form->frameGeometry(), placed);
+        QCOMPARE(FrameOnScreen(t.form.get()), placed);
     }
 
     void aMaximisedWindowStaysMaximisedAcrossHidingAndRestoresToItsSize() {
@@ -139,19 +171,20 @@ private slots:
         Window t(220, 160);
         t.form->ShowForm();
         QVERIFY(Framed(t.form.get()));
-        const QRect normal = t.form->frameGeometry();
+        const QRect normal(220, 160, 400, 300);
+        QTRY_COMPARE(FrameOnScreen(t.form.get()), normal);
         const QRect screen = t.form->screen()->availableGeometry();
         t.form->showMaximized();
-        QTRY_COMPARE(t.form->frameGeometry().size(), screen.size());
+        QTRY_COMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
         QTest::qWait(500);
-        QCOMPARE(t.form->frameGeometry().size(), screen.size());
+        QCOMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QTRY_VERIFY(t.form->isMaximized());
-        QTRY_COMPARE(t.form->frameGeometry().size(), screen.size());
+        QTRY_COMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
         t.form->showNormal();
-        QTRY_COMPARE(t.form->frameGeometry(), normal);
+        QTRY_COMPARE(FrameOnScreen(t.form.get()), normal);
     }
 
     void aWindowTheUserActivatesRightAfterAnotherOpenedKeepsTheFocus() {
