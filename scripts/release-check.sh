@@ -167,6 +167,10 @@ if [ "${1:-}" = --shell ]; then
 fi
 
 [ $# -gt 0 ] || set -- 13
+# One release check at a time on a machine: the X servers in the roots share the host's abstract
+# socket names, so two roots' servers on one display number would collide.
+exec 8>/tmp/tafelflink-release-check.lock
+flock 8
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 status=0
