@@ -56,7 +56,7 @@ class TestHostile : public QObject {
         QString text;
         if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde &&
             !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
-            text = QChar(key);
+            text = QChar(char16_t(key));
             if (!(modifiers & Qt::ShiftModifier))
                 text = text.toLower();
         } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
