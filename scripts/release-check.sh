@@ -84,7 +84,8 @@ fresh_root() {
 in_root() {
     local dir=$1 suite=$2
     shift 2
-    unshare --mount --pid --fork --propagation private /bin/bash -c '
+    # --kill-child: the root's processes end also when the check itself is killed.
+    unshare --mount --pid --fork --kill-child --propagation private /bin/bash -c '
         set -e
         dir=$1 archives=$2
         shift 2
