@@ -49,7 +49,8 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-de
 
 # What differs between the Debian releases that the test command checks (12, 13 and testing) is
 # written here once. The format and the fuzzers depend on LLVM's version: one major version on
-# every release, as each of them carries it, so that the format check gives the same verdict.
-llvm_major=19
+# every release, so that the format check gives the same verdict. 22 is the one that all three
+# carry (Debian 12 through its security archive; testing no longer has 19).
+llvm_major=22
 clang_format=clang-format-$llvm_major
 clang_packages=(clang-$llvm_major libclang-rt-$llvm_major-dev)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every C++ file as .clang-format wants it: the stage fails and names the files that are off.
-# Format them with: clang-format-19 -i $(git ls-files '*.cpp' '*.h')
+# Format them with: clang-format-22 -i $(git ls-files '*.cpp' '*.h')
 # The version is pinned in scripts/common.sh: another major version formats some lines otherwise.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
