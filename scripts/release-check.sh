@@ -54,10 +54,9 @@ root_tarball() {
     archive=$(debian_archive)
     [ -n "$archive" ] || { echo "no Debian archive found in this machine's apt sources" >&2; return 1; }
     local options=(--variant=minbase --include=git,ca-certificates --components=main)
+    # The archive's testing suite may carry a Release date that has run out; apt would refuse its
+    # lists then. The setting stays in the root (fresh_root says so each time).
     if [ "$suite" = testing ] || [ "$suite" = unstable ]; then
-        # The archive's testing suite may carry a Release date that has run out; apt would refuse
-        # its lists then.
-        say "NOTE: apt's date check of the Release file (Check-Valid-Until) is off in the $suite root" >&2
         options+=(--aptopt='Acquire::Check-Valid-Until "false"')
     fi
     say "Making a minimal root of Debian $suite (mmdebstrap, from $archive)" >&2
@@ -71,6 +70,9 @@ root_tarball() {
 fresh_root() {
     local suite=$1 name=$2 dir=$cache/$2 tarball
     tarball=$(root_tarball "$suite") || return 1
+    if [ "$suite" = testing ] || [ "$suite" = unstable ]; then
+        say "NOTE: apt's date check of the Release file (Check-Valid-Until) is off in the $suite root" >&2
+    fi
     # (Called where set -e does not hold: each step checked.)
     rm -rf "$dir" && mkdir -p "$dir" && tar -xf "$tarball" -C "$dir" || return 1
     cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
