@@ -24,8 +24,8 @@ namespace layout {
 class Member {
 public:
     Member() = default;
-    template <class Window, class Object>
     // Implicit, so that a row says .member = &TForm1::Label1.
+    template <class Window, class Object>
     Member(Object* Window::* member)
         : assign_([member](Form& form, QObject* object) {
               auto* typed = qobject_cast<Object*>(object);
