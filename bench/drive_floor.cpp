@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The floor's driver: the same measurements as bench_tafel's, on the floor window.
+// The floor's driver: bench_tafel's measurements on the floor window.
 //   bench_floor startup | open | idle MS | latency ANSWERS | memory | countdown
 #include "floorwindow.h"
 #include "probe.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -18,7 +16,7 @@ std::unique_ptr<FloorWindow> ShowAndWait(probe::PaintWatch& watch) {
     auto window = std::make_unique<FloorWindow>();
     watch.Watch(window.get());
     window->show();
-    probe::RunUntil([&] { return watch.firstExposeNs != 0; }, 10000);
+    watch.WaitForFirstExpose(10000);
     if (!QTest::qWaitForWindowActive(window.get()))
         std::fputs("# the floor window never became active\n", stderr);
     return window;
@@ -30,10 +28,10 @@ int Open() {
     probe::RunFor(500);
     probe::ProcessPending();
     FloorWindow* first = window.get();
-    const bool opened = probe::MeasureOpen(watch, window->second.get(), [first] {
-        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(172, 100));
-    });
-    return opened ? 0 : 1;
+    return probe::MeasureOpen(watch, window->second.get(),
+                              [first] { QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(172, 100)); })
+               ? 0
+               : 1;
 }
 
 int Idle(int ms) {
@@ -51,8 +49,7 @@ int Latency(int answers) {
     probe::AnswerTimes times;
     for (int i = 0; i < answers; ++i) {
         probe::ProcessPending();
-        if (!probe::TimeAnswer(watch, times, window->label,
-                               [&] { QTest::keyClick(window->button, Qt::Key_Space); }))
+        if (!times.Time(watch, window->label, [&] { QTest::keyClick(window->button, Qt::Key_Space); }))
             return 1;
     }
     times.EmitAll();
@@ -67,28 +64,23 @@ int Memory() {
     return 0;
 }
 
-// The floor's countdown: a precise one-second timer that shows the seconds left, 61 times.
-int Countdown() {
+// A precise one-second timer that shows the seconds left, 61 times.
+int RunCountdown() {
     probe::PaintWatch watch;
     auto window = ShowAndWait(watch);
     probe::RunFor(500);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1000);
-    probe::TickClock clock(&timer);
+    probe::Countdown countdown(&timer);
+    int left = 61;
     QObject::connect(&timer, &QTimer::timeout, window.get(), [&] {
-        window->label->setNum(61 - int(clock.ticks.size()));
-        if (clock.ticks.size() == 61)
+        window->label->setNum(--left);
+        if (left == 0)
             timer.stop();
     });
     timer.start();
-    const qint64 startedNs = probe::NowNs();
-    probe::RunUntil([&] { return clock.ticks.size() == 61; }, 75000);
-    if (clock.ticks.size() != 61)
-        return 1;
-    probe::Emit("start_bound_ms", 0);
-    probe::EmitTicks(clock.ticks, startedNs);
-    return 0;
+    return countdown.Measure(probe::NowNs(), 0) ? 0 : 1;
 }
 
 } // namespace
@@ -101,8 +93,8 @@ int main(int argc, char** argv) {
     return probe::RunMode(argc, argv,
                           {{"startup",
                             [mainNs, &window](int, int) {
-                                probe::Emit("main_ms", probe::SinceSpawnMs(mainNs));
                                 return probe::MeasureStartup(
+                                    mainNs,
                                     [&window] {
                                         window = std::make_unique<FloorWindow>();
                                         return window.get();
@@ -113,5 +105,5 @@ int main(int argc, char** argv) {
                            {"idle", [](int ms, int) { return Idle(ms); }},
                            {"latency", [](int answers, int) { return Latency(answers); }},
                            {"memory", [](int, int) { return Memory(); }},
-                           {"countdown", [](int, int) { return Countdown(); }}});
+                           {"countdown", [](int, int) { return RunCountdown(); }}});
 }

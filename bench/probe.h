@@ -1,31 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the in-process drivers measure with, the same for the program and for the floor: a
-// monotonic clock, the process's memory and processor figures, a watcher that sees when a window
-// has painted (first expose, or an update that repainted a given widget), a counter of timer
-// events, the measurements that both drivers take alike, and the figures printed as "name value"
-// lines for the benchmark runner.
+// What the in-process drivers (drive_tafel.cpp, drive_floor.cpp) measure with, the same for the
+// program and the floor: a watcher that sees when a window has painted, counters of timer events
+// and processor time, and the measurements both take alike. They print "name value" lines (and
+// "# " comments) for bench_run; a line "name v1 v2 ..." is a list.
 
 #include "proc.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QHash>
-#include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,27 +33,31 @@ namespace probe {
 
 using bench::NowNs;
 
-// The runner's clock reading just before it started this process.
-inline qint64 SpawnNs() {
-    const char* value = std::getenv("BENCH_T0_NS");
-    return value ? std::atoll(value) : 0;
-}
-
-inline double SinceSpawnMs(qint64 ns) {
-    return double(ns - SpawnNs()) / 1e6;
-}
-
-inline void Emit(const char* name, double value) {
-    std::printf("%s %.6f\n", name, value);
+inline void Emit(const std::string& name, double value) {
+    std::printf("%s %.6f\n", name.c_str(), value);
     std::fflush(stdout);
 }
 
-inline void Emit(const std::string& name, double value) {
-    Emit(name.c_str(), value);
+inline void EmitList(const std::string& name, const std::vector<double>& values) {
+    std::printf("%s", name.c_str());
+    for (double v : values)
+        std::printf(" %.6f", v);
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
-// The process's memory: resident, its peak and its kinds from /proc/self/status; the heap in use,
-// which tells live objects from pages the allocator keeps; the widgets alive.
+inline double Ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
+
+// From the moment the runner started this process (it passes its clock reading).
+inline double SinceSpawnMs(qint64 ns) {
+    const char* t0 = std::getenv("BENCH_T0_NS");
+    return Ms(ns - (t0 ? std::atoll(t0) : 0));
+}
+
+// Resident memory, its peak and its kinds; the heap in use, which tells live objects from pages
+// the allocator keeps; the widgets alive.
 inline void EmitMemory(const std::string& prefix) {
     for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
         Emit(prefix + "_" + field + "_kb", bench::StatusKb("self", field));
@@ -67,72 +65,19 @@ inline void EmitMemory(const std::string& prefix) {
     Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
 
-// Processor time of all threads.
-inline qint64 CpuNs() {
-    return bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-// Context switches of all threads: every wake-up from a wait is a voluntary one.
-inline long ContextSwitches() {
+inline rusage Usage(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw + usage.ru_nivcsw;
+    getrusage(who, &usage);
+    return usage;
 }
-
-// Processor time of the calling thread, and the times it was taken off the processor.
-inline qint64 ThreadCpuNs() {
-    return bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
-}
-
-struct ThreadSwitches {
-    long waits = 0;       // the thread slept, waiting for something (the X server)
-    long preemptions = 0; // another process took the processor
-};
-
-inline ThreadSwitches ThreadSwitchCounts() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return {usage.ru_nvcsw, usage.ru_nivcsw};
-}
-
-// The figures of many answers: wall time to the paint handed over and after the server's round
-// trip, the thread's own processor time, and whether it slept or was preempted before the paint.
-struct AnswerTimes {
-    std::vector<double> handed, drawn, cpu;
-    long waited = 0;
-    long preempted = 0;
-
-    struct Start {
-        qint64 wall = NowNs();
-        qint64 cpu = ThreadCpuNs();
-        ThreadSwitches switches = ThreadSwitchCounts();
-    };
-
-    // Call right after the paint was handed over, before the round trip.
-    void Handed(const Start& start, qint64 handedNs) {
-        handed.push_back(double(handedNs - start.wall) / 1e6);
-        cpu.push_back(double(ThreadCpuNs() - start.cpu) / 1e6);
-        const ThreadSwitches now = ThreadSwitchCounts();
-        const bool waits = now.waits != start.switches.waits;
-        const bool preemptions = now.preemptions != start.switches.preemptions;
-        waited += waits;
-        preempted += preemptions;
-    }
-    void Drawn(const Start& start, qint64 drawnNs) { drawn.push_back(double(drawnNs - start.wall) / 1e6); }
-
-    void EmitAll() const;
-};
 
 // One round trip to the X server: everything sent before it has been drawn when it returns.
 inline void ServerRoundTrip() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t* c = x11->connection();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-// Delivers what is pending, and what the X server sends back after a round trip.
 inline void ProcessPending() {
     QCoreApplication::processEvents();
     ServerRoundTrip();
@@ -154,48 +99,43 @@ inline void RunFor(int ms, QObject** ownTimer = nullptr) {
         *ownTimer = nullptr;
 }
 
-// Runs the event loop until the predicate holds, woken by the events that can make it hold.
 inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     QEventLoop loop;
-    QTimer deadline;
+    QTimer deadline, check;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(timeoutMs);
-    QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
     });
+    deadline.start(timeoutMs);
     check.start(0);
     if (!done())
         loop.exec();
     return done();
 }
 
-// Sees every event of the application. It takes over the one event that paints a watched window
-// (its first expose, or an update request), lets the window handle it, and notes the time after:
-// at that moment the window's new picture has been handed to the window system.
+// Takes over the one event that paints a watched window (its first expose, or an update
+// request), lets the window handle it, and notes the time after: then the window's new picture
+// has been handed to the window system.
 class PaintWatch final : public QObject {
 public:
-    PaintWatch() { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
 
     void Watch(QWidget* window) {
         window_ = window;
         painted_.clear();
-        firstExposeNs = 0;
-        lastSyncNs = 0;
+        firstExposeNs = lastSyncNs = 0;
     }
-    // Forgets what has been painted so far; the next update that paints `widget` sets lastSyncNs.
+    // The next update that paints `widget` sets lastSyncNs.
     void Arm(QWidget* widget) {
         painted_.clear();
         wanted_ = widget;
         lastSyncNs = 0;
     }
     bool Painted(QWidget* widget) const { return painted_.contains(widget); }
-
-    // Run the event loop, asleep, until the armed widget has been painted, or until the watched
-    // window's first expose has been.
+    // Asleep in the event loop until the armed widget, or the first expose, has been painted.
     bool WaitForSync(int timeoutMs) { return WaitFor(lastSyncNs, timeoutMs); }
     bool WaitForFirstExpose(int timeoutMs) { return WaitFor(firstExposeNs, timeoutMs); }
 
@@ -213,23 +153,19 @@ protected:
         }
         const bool expose = event->type() == QEvent::Expose && firstExposeNs == 0 &&
                             watched == window_->windowHandle() && window_->windowHandle()->isExposed();
-        const bool update = event->type() == QEvent::UpdateRequest && watched == window_;
-        if (!expose && !update)
+        if (!expose && !(event->type() == QEvent::UpdateRequest && watched == window_))
             return false;
-        static_cast<QObject*>(watched)->event(event);
+        watched->event(event);
         const qint64 now = NowNs();
         if (expose) {
             firstExposeNs = now;
             if (onFirstExpose)
                 onFirstExpose();
-            if (waiting_)
-                waiting_->quit();
         }
-        if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_)) {
+        if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_))
             lastSyncNs = now;
-            if (waiting_)
-                waiting_->quit();
-        }
+        if (waiting_ && (expose || lastSyncNs == now))
+            waiting_->quit();
         return true;
     }
 
@@ -248,32 +184,25 @@ private:
         return mark != 0;
     }
 
-    QPointer<QWidget> window_;
-    QPointer<QWidget> wanted_;
+    QPointer<QWidget> window_, wanted_;
     QSet<QWidget*> painted_;
     QEventLoop* waiting_ = nullptr;
 };
 
-// Counts the timer events the application delivers, by receiver, while counting.
-class TimerCount final : public QObject {
+// Counts every event the application delivers while counting (but those of one object), and the
+// timer events by receiver.
+class EventCount final : public QObject {
 public:
-    TimerCount() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TimerCount() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    void Start(const QObject* ignored) {
-        ignored_ = ignored;
-        counts.clear();
-        events = 0;
-        counting_ = true;
-    }
-    void Stop() { counting_ = false; }
-
-    QHash<QString, int> counts; // "Class objectName" -> timer events
-    long events = 0;            // every event delivered, timers included
+    EventCount() { qApp->installEventFilter(this); }
+    ~EventCount() override { qApp->removeEventFilter(this); }
+    bool counting = false;
+    const QObject* ignored = nullptr;
+    QHash<QString, int> timers; // "Class objectName in parent" -> timer events
+    long events = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!counting_ || watched == ignored_)
+        if (!counting || watched == ignored)
             return false;
         ++events;
         if (event->type() == QEvent::Timer) {
@@ -282,35 +211,34 @@ protected:
                 name += u' ' + watched->objectName();
             if (const QObject* parent = watched->parent(); parent && !parent->objectName().isEmpty())
                 name += QStringLiteral(" in ") + parent->objectName();
-            ++counts[name];
+            ++timers[name];
         }
         return false;
     }
-
-private:
-    const QObject* ignored_ = nullptr;
-    bool counting_ = false;
 };
 
-// Idle figures over a stretch of the event loop: processor time, context switches, timer events.
-inline void MeasureIdle(const char* prefix, int ms) {
-    TimerCount timers;
+// Processor time, context switches and events over a stretch of the event loop without input.
+inline void MeasureIdle(const std::string& prefix, int ms) {
     QObject* own = nullptr;
-    QTimer::singleShot(0, [&] { timers.Start(own); });
-    const qint64 cpu0 = CpuNs();
-    const long switches0 = ContextSwitches();
+    EventCount count;
+    QTimer::singleShot(0, [&] {
+        count.ignored = own;
+        count.counting = true;
+    });
+    const qint64 cpu0 = bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+    const rusage before = Usage(RUSAGE_SELF);
     RunFor(ms, &own);
-    timers.Stop();
-    const std::string p = prefix;
-    Emit(p + "_cpu_ms", double(CpuNs() - cpu0) / 1e6);
-    Emit(p + "_switches", double(ContextSwitches() - switches0));
+    count.counting = false;
+    const rusage after = Usage(RUSAGE_SELF);
+    Emit(prefix + "_cpu_ms", Ms(bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0));
+    Emit(prefix + "_switches", double(after.ru_nvcsw + after.ru_nivcsw - before.ru_nvcsw - before.ru_nivcsw));
     int total = 0;
-    for (auto it = timers.counts.cbegin(); it != timers.counts.cend(); ++it) {
+    for (auto it = count.timers.cbegin(); it != count.timers.cend(); ++it) {
         total += it.value();
-        std::printf("# %s timer events of %s: %d\n", prefix, qPrintable(it.key()), it.value());
+        std::printf("# %s timer events of %s: %d\n", prefix.c_str(), qPrintable(it.key()), it.value());
     }
-    Emit(p + "_timer_events", total);
-    Emit(p + "_events", double(timers.events));
+    Emit(prefix + "_timer_events", total);
+    Emit(prefix + "_events", double(count.events));
 }
 
 inline double Percentile(std::vector<double> values, double p) {
@@ -321,38 +249,51 @@ inline double Percentile(std::vector<double> values, double p) {
     return values[std::min(rank, values.size()) - 1];
 }
 
-inline void AnswerTimes::EmitAll() const {
-    Emit("answers", double(handed.size()));
-    Emit("first_ms", handed.front());
-    Emit("median_ms", Percentile(handed, 50));
-    Emit("p99_ms", Percentile(handed, 99));
-    Emit("max_ms", Percentile(handed, 100));
-    Emit("server_median_ms", Percentile(drawn, 50));
-    Emit("server_p99_ms", Percentile(drawn, 99));
-    Emit("cpu_median_ms", Percentile(cpu, 50));
-    Emit("cpu_p99_ms", Percentile(cpu, 99));
-    Emit("waited", double(waited));
-    Emit("preempted", double(preempted));
-}
+// Many answers: wall time to the paint handed over and after the server's round trip, the GUI
+// thread's own processor time, and whether it slept or was preempted on the way.
+class AnswerTimes {
+public:
+    // One answer: from press() to the update that repainted `shown` handed to the X server.
+    bool Time(PaintWatch& watch, QWidget* shown, const std::function<void()>& press) {
+        watch.Arm(shown);
+        const qint64 wall = NowNs(), cpu = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
+        const rusage before = Usage(RUSAGE_THREAD);
+        press();
+        if (!watch.WaitForSync(5000))
+            return false;
+        handed_.push_back(Ms(watch.lastSyncNs - wall));
+        cpu_.push_back(Ms(bench::ClockNs(CLOCK_THREAD_CPUTIME_ID) - cpu));
+        const rusage after = Usage(RUSAGE_THREAD);
+        waited_ += after.ru_nvcsw != before.ru_nvcsw;
+        preempted_ += after.ru_nivcsw != before.ru_nivcsw;
+        ServerRoundTrip();
+        drawn_.push_back(Ms(NowNs() - wall));
+        return true;
+    }
 
-// One answer timed: from the key press to the update that repainted `shown` handed to the X
-// server, and after the round trip. False when no such update came.
-inline bool TimeAnswer(PaintWatch& watch, AnswerTimes& times, QWidget* shown,
-                       const std::function<void()>& press) {
-    watch.Arm(shown);
-    const AnswerTimes::Start start;
-    press();
-    if (!watch.WaitForSync(5000))
-        return false;
-    times.Handed(start, watch.lastSyncNs);
-    ServerRoundTrip();
-    times.Drawn(start, NowNs());
-    return true;
-}
+    void EmitAll() const {
+        Emit("answers", double(handed_.size()));
+        Emit("first_ms", handed_.front());
+        for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}, {"max", 100.0}})
+            Emit(std::string(name) + "_ms", Percentile(handed_, p));
+        for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}}) {
+            Emit(std::string("server_") + name + "_ms", Percentile(drawn_, p));
+            Emit(std::string("cpu_") + name + "_ms", Percentile(cpu_, p));
+        }
+        Emit("waited", double(waited_));
+        Emit("preempted", double(preempted_));
+    }
 
-// Start-up as main() does it: the windows made, the main window shown and the event loop run until
-// its first expose has been painted; every time from the moment the runner started the process.
-inline int MeasureStartup(const std::function<QWidget*()>& create, const std::function<void()>& show) {
+private:
+    std::vector<double> handed_, drawn_, cpu_;
+    long waited_ = 0, preempted_ = 0;
+};
+
+// Start-up as main() does it: the windows made, the main window shown and the event loop run
+// until its first expose has been painted.
+inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create,
+                          const std::function<void()>& show) {
+    Emit("main_ms", SinceSpawnMs(mainNs));
     const qint64 appNs = NowNs();
     QWidget* window = create();
     const qint64 createdNs = NowNs();
@@ -369,12 +310,14 @@ inline int MeasureStartup(const std::function<QWidget*()>& create, const std::fu
     Emit("shown_ms", SinceSpawnMs(shownNs));
     Emit("painted_ms", SinceSpawnMs(watch.firstExposeNs));
     Emit("painted_server_ms", SinceSpawnMs(serverNs));
-    Emit("create_forms_ms", double(createdNs - appNs) / 1e6);
+    Emit("create_forms_ms", Ms(createdNs - appNs));
+    Emit("show_ms", Ms(shownNs - createdNs));
+    Emit("first_paint_ms", Ms(watch.firstExposeNs - shownNs));
     return 0;
 }
 
-// From the click that opens a second window to its first paint. Its own function, so that
-// callgrind can count the instructions of this stretch alone.
+// From the click that opens a second window to its first paint, and after the round trip; its
+// own function, so that callgrind counts the instructions of this stretch alone (--toggle-collect).
 [[gnu::noinline]] inline void OpenFirstWindow(PaintWatch& watch, QWidget* window,
                                               const std::function<void()>& click, qint64& clickNs,
                                               qint64& serverNs) {
@@ -386,53 +329,52 @@ inline int MeasureStartup(const std::function<QWidget*()>& create, const std::fu
     serverNs = NowNs();
 }
 
-// The figures of opening a second window: from the click to its first paint handed to the server,
-// and after the round trip; the GUI thread's processor time over the same stretch.
 inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
-    const qint64 cpu0 = ThreadCpuNs();
+    const qint64 cpu0 = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
     qint64 clickNs = 0, serverNs = 0;
     OpenFirstWindow(watch, window, click, clickNs, serverNs);
-    const qint64 cpu1 = ThreadCpuNs();
+    const qint64 cpu1 = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
     if (watch.firstExposeNs == 0)
         return false;
-    Emit("open_ms", double(watch.firstExposeNs - clickNs) / 1e6);
-    Emit("open_server_ms", double(serverNs - clickNs) / 1e6);
-    Emit("open_cpu_ms", double(cpu1 - cpu0) / 1e6);
+    Emit("open_ms", Ms(watch.firstExposeNs - clickNs));
+    Emit("open_server_ms", Ms(serverNs - clickNs));
+    Emit("open_cpu_ms", Ms(cpu1 - cpu0));
     return true;
 }
 
-// Notes the moment each timer event reaches one object, as it is delivered.
-class TickClock final : public QObject {
+// Times each of a countdown's 61 ticks as its timer event is delivered, against its start plus
+// k seconds (positive: late): every tick's error, the worst, and the last against the whole time.
+class Countdown final : public QObject {
 public:
-    explicit TickClock(QObject* timer) : timer_(timer) {
-        QCoreApplication::instance()->installEventFilter(this);
+    explicit Countdown(QObject* timer) : timer_(timer) { qApp->installEventFilter(this); }
+    ~Countdown() override { qApp->removeEventFilter(this); }
+
+    bool Measure(qint64 startedNs, double startBoundMs) {
+        if (!RunUntil([this] { return ticks_.size() >= 61; }, 75000) || ticks_.size() != 61)
+            return false;
+        std::vector<double> errors;
+        for (std::size_t k = 1; k <= ticks_.size(); ++k)
+            errors.push_back(Ms(ticks_[k - 1] - startedNs - qint64(k) * 1000000000));
+        Emit("start_bound_ms", startBoundMs);
+        EmitList("ticks_ms", errors);
+        Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
+                 return std::abs(a) < std::abs(b);
+             })));
+        Emit("last_ms", Ms(ticks_.back() - startedNs) - 61000.0);
+        return true;
     }
-    ~TickClock() override { QCoreApplication::instance()->removeEventFilter(this); }
-    std::vector<qint64> ticks;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == timer_ && event->type() == QEvent::Timer)
-            ticks.push_back(NowNs());
+            ticks_.push_back(NowNs());
         return false;
     }
 
 private:
     QObject* timer_;
+    std::vector<qint64> ticks_;
 };
-
-// Every tick of a countdown against its start plus k seconds (positive: late), the worst of them,
-// and the last one against the whole time.
-inline void EmitTicks(const std::vector<qint64>& ticks, qint64 startedNs) {
-    double worst = 0;
-    for (std::size_t k = 1; k <= ticks.size(); ++k) {
-        const double error = double(ticks[k - 1] - startedNs - qint64(k) * 1000000000) / 1e6;
-        Emit("tick" + std::to_string(k) + "_ms", error);
-        worst = std::max(worst, std::abs(error));
-    }
-    Emit("worst_ms", worst);
-    Emit("last_ms", double(ticks.back() - startedNs) / 1e6 - double(ticks.size()) * 1000.0);
-}
 
 // The drivers' command line, MODE [N [M]]: the mode's function is given N and M (0 when absent).
 using Mode = std::function<int(int n, int m)>;

@@ -103,7 +103,7 @@ case "$mode" in
 full)
     say "Running the benchmarks on $DISPLAY (about 20 minutes)"
     "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
-        --notes bench/findings.md --out docs/performance.md
+        --out docs/performance.md
     say "Wrote docs/performance.md"
     ;;
 quick)

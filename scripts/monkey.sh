@@ -27,6 +27,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAFEL_WERROR=ON -DTAFEL_SANITIZE=ON -DTAFEL_GUI=ON >/dev/null
 fi
 cmake --build "$build" -j 2 --target tafelflink tafel_monkey_evaluate
+# Given relative to the source folder or absolute (as ctest's monkey_smoke gives it).
+build=$(cd "$build" && pwd)
 
 rm -rf "$out"
 mkdir -p "$out/sanitizer"
@@ -44,8 +46,8 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 # other sessions of the same user) do not share one bus.
 export XDG_RUNTIME_DIR=$out/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-export MONKEY_ARGS="--seconds $seconds --seed $seed --program $root/$build/windows/tafelflink
-    --evaluate $root/$build/tests/monkey/tafel_monkey_evaluate --log $out/events.jsonl
+export MONKEY_ARGS="--seconds $seconds --seed $seed --program $build/windows/tafelflink
+    --evaluate $build/tests/monkey/tafel_monkey_evaluate --log $out/events.jsonl
     --program-log $out/program.log --summary $out/summary.json ${MONKEY_REPLAY:+--replay $MONKEY_REPLAY}"
 export MONKEY_WM=$wm MONKEY_DISPLAY=$dpy MONKEY_DIR=$out
 

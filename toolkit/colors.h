@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "palette.h"
+
 #include <QColor>
 
 // The named colours the windows' layouts use.
@@ -15,8 +17,12 @@ inline const QColor clSkyBlue{166, 202, 240};
 inline const QColor clCream{255, 251, 240};
 inline const QColor clMoneyGreen{192, 220, 192};
 
-// The system's colours, from the program's own light palette (palette.h).
-QColor clBtnFace();
-QColor clWindowText();
+// The system's colours, from the program's own light palette.
+inline QColor clBtnFace() {
+    return LightColor(QPalette::Button);
+}
+inline QColor clWindowText() {
+    return LightColor(QPalette::WindowText);
+}
 
 } // namespace tk::colors

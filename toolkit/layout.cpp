@@ -33,8 +33,8 @@ void SetBackground(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
-// Makes the control; returns its widget, or nullptr for the one kind that is no widget (the timer).
-QWidget* MakeControl(const Control& c, QWidget* parent, const QColor& windowColor) {
+// Makes the control: a widget, or for the one kind that is no widget, the timer.
+QObject* MakeControl(const Control& c, QWidget* parent, const QColor& windowColor) {
     const QColor background = c.color.isValid() ? c.color : windowColor;
     const QColor text = c.fontColor.isValid() ? c.fontColor : colors::clWindowText();
     switch (c.kind) {
@@ -111,17 +111,21 @@ QWidget* MakeControl(const Control& c, QWidget* parent, const QColor& windowColo
     }
     case Kind::Timer: {
         auto* timer = new QTimer(parent);
-        timer->setObjectName(c.name);
         // Precise timers keep a one-second rhythm without drift; coarse ones may be 5 % off.
         timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(c.interval);
-        return nullptr;
+        return timer;
     }
     }
     return nullptr;
 }
 
 } // namespace
+
+void Member::Mismatch(QObject* object) {
+    qFatal("layout: the member for %s holds another class than %s", qPrintable(object->objectName()),
+           object->metaObject()->className());
+}
 
 void Build(Form& form, const Window& window) {
     form.setWindowTitle(window.caption);
@@ -135,10 +139,12 @@ void Build(Form& form, const Window& window) {
         QWidget* parent = &form;
         if (!c.parent.isEmpty())
             parent = form.findChild<QWidget*>(c.parent);
-        QWidget* widget = MakeControl(c, parent ? parent : &form, window.color);
+        QObject* object = MakeControl(c, parent ? parent : &form, window.color);
+        object->setObjectName(c.name);
+        c.member.Assign(form, object);
+        auto* widget = qobject_cast<QWidget*>(object);
         if (!widget)
             continue;
-        widget->setObjectName(c.name);
         if (!c.accessibleName.isEmpty())
             widget->setAccessibleName(c.accessibleName);
         if (!c.accessibleDescription.isEmpty())

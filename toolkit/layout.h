@@ -3,12 +3,15 @@
 
 // Layouts as data: each window declares one table of its controls (kind, place, size, text, font,
 // colours, tab order), and the builder makes the widgets from it when the window is created.
-// Every control gets its layout name as object name, so code and tests find it by that name,
-// and the accessible name and description of its table row, for screen readers.
+// Every control gets its layout name as object name, so tests find it by that name, and the
+// accessible name and description of its table row, for screen readers. A row made with
+// TK_MEMBER names the window's member that gets the control, so that each name is written once.
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace tk {
@@ -16,6 +19,32 @@ namespace tk {
 class Form;
 
 namespace layout {
+
+// Where the builder puts a made control: a pointer to a member of the window's class.
+class Member {
+public:
+    Member() = default;
+    // Implicit, so that a row says .member = &TForm1::Label1.
+    template <class Window, class Object>
+    Member(Object* Window::* member)
+        : assign_([member](Form& form, QObject* object) {
+              auto* typed = qobject_cast<Object*>(object);
+              if (!typed)
+                  Mismatch(object);
+              static_cast<Window&>(form).*member = typed;
+          }) {}
+
+    void Assign(Form& form, QObject* object) const {
+        if (assign_)
+            assign_(form, object);
+    }
+
+private:
+    // A row whose kind makes another class than its member holds: a fault of the table.
+    [[noreturn]] static void Mismatch(QObject* object);
+
+    std::function<void(Form&, QObject*)> assign_;
+};
 
 struct Font {
     QString family;
@@ -40,6 +69,7 @@ enum class Kind {
 
 struct Control {
     QString name;
+    Member member; // none: the control is only shown
     Kind kind = Kind::Label;
     QString parent; // a panel's name; empty: the window
     int left = 0;
@@ -75,3 +105,7 @@ void Build(Form& form, const Window& window);
 
 } // namespace layout
 } // namespace tk
+
+// The start of a row whose control goes to the window's member of the same name:
+//   {TK_MEMBER(TForm1, Label1), .left = 24, ...}
+#define TK_MEMBER(Class, control) .name = QStringLiteral(#control), .member = &Class::control

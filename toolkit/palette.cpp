@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "palette.h"
 
-#include "colors.h"
-
 #include <QColor>
 
 namespace tk {
@@ -29,15 +27,6 @@ constexpr RoleColors Roles[] = {
     {QPalette::ToolTipText, 0xff000000, 0xff000000},   {QPalette::PlaceholderText, 0x80000000, 0x80000000},
 };
 
-// A role's colour in the active (and inactive) group.
-QColor ActiveColor(QPalette::ColorRole role) {
-    for (const RoleColors& r : Roles) {
-        if (r.role == role)
-            return QColor::fromRgba(r.active);
-    }
-    return {};
-}
-
 } // namespace
 
 QPalette LightPalette() {
@@ -51,12 +40,12 @@ QPalette LightPalette() {
     return palette;
 }
 
-QColor colors::clBtnFace() {
-    return ActiveColor(QPalette::Button);
-}
-
-QColor colors::clWindowText() {
-    return ActiveColor(QPalette::WindowText);
+QColor LightColor(QPalette::ColorRole role) {
+    for (const RoleColors& r : Roles) {
+        if (r.role == role)
+            return QColor::fromRgba(r.active);
+    }
+    return {};
 }
 
 } // namespace tk

@@ -9,5 +9,7 @@ namespace tk {
 // text, buttons in the light button face. Every window and both message boxes use it, whatever
 // the desktop theme, because the layouts' backgrounds are fixed light colours.
 QPalette LightPalette();
+// A role's colour in that palette's active (and inactive) group.
+QColor LightColor(QPalette::ColorRole role);
 
 } // namespace tk

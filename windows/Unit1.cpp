@@ -66,77 +66,31 @@ tk::layout::Window Layout() {
             .color = tk::colors::clMoneyGreen,
             .font = {"MS Sans Serif", 11},
             .controls = {
-                {.name = "Label1",
-                 .left = 24,
-                 .top = 8,
-                 .text = "Wähle dein Trainingsprogramm",
+                {TK_MEMBER(TForm1, Label1), .left = 24, .top = 8, .text = "Wähle dein Trainingsprogramm",
                  .font = {"Verdana", 29, true}},
-                {.name = "BitBtn1",
-                 .kind = Kind::CloseButton,
-                 .left = 24,
-                 .top = 440,
-                 .width = 297,
-                 .height = 65,
-                 .text = "&Ende",
-                 .font = Button,
-                 .tabOrder = 0,
+                {TK_MEMBER(TForm1, BitBtn1), .kind = Kind::CloseButton, .left = 24, .top = 440, .width = 297,
+                 .height = 65, .text = "&Ende", .font = Button, .tabOrder = 0,
                  .accessibleDescription = "Beendet das Programm."},
-                {.name = "Button1",
-                 .kind = Kind::Button,
-                 .left = 24,
-                 .top = 224,
-                 .width = 297,
-                 .height = 73,
-                 .text = "Quadratzahlen",
-                 .font = Button,
-                 .tabOrder = 1,
+                {TK_MEMBER(TForm1, Button1), .kind = Kind::Button, .left = 24, .top = 224, .width = 297,
+                 .height = 73, .text = "Quadratzahlen", .font = Button, .tabOrder = 1,
                  .accessibleDescription =
                      "Übe Quadratzahlen: eine Minute lang Aufgaben von 2 zum Quadrat bis 19 zum "
                      "Quadrat."},
-                {.name = "Button2",
-                 .kind = Kind::Button,
-                 .left = 24,
-                 .top = 144,
-                 .width = 297,
-                 .height = 73,
-                 .text = "großer 1x1-Coach",
-                 .font = Button,
-                 .tabOrder = 2,
+                {TK_MEMBER(TForm1, Button2), .kind = Kind::Button, .left = 24, .top = 144, .width = 297,
+                 .height = 73, .text = "großer 1x1-Coach", .font = Button, .tabOrder = 2,
                  .accessibleName = "großer Einmaleins-Coach",
                  .accessibleDescription =
                      "Übe das große Einmaleins: eine Minute lang Aufgaben von 2 mal 12 bis 9 mal 50."},
-                {.name = "Button3",
-                 .kind = Kind::Button,
-                 .left = 24,
-                 .top = 64,
-                 .width = 297,
-                 .height = 73,
-                 .text = "kleiner 1x1-Coach",
-                 .font = Button,
-                 .tabOrder = 3,
+                {TK_MEMBER(TForm1, Button3), .kind = Kind::Button, .left = 24, .top = 64, .width = 297,
+                 .height = 73, .text = "kleiner 1x1-Coach", .font = Button, .tabOrder = 3,
                  .accessibleName = "kleiner Einmaleins-Coach",
                  .accessibleDescription =
                      "Übe das kleine Einmaleins: eine Minute lang Aufgaben von 2 mal 2 bis 9 mal 10."},
-                {.name = "Memo1",
-                 .kind = Kind::Memo,
-                 .left = 328,
-                 .top = 64,
-                 .width = 241,
-                 .height = 441,
-                 .text = HelpLines().join(QLatin1Char('\n')),
-                 .font = {"Verdana", 13},
-                 .color = tk::colors::clWhite,
-                 .tabOrder = 4,
-                 .accessibleName = "Anleitung"},
-                {.name = "Button4",
-                 .kind = Kind::Button,
-                 .left = 24,
-                 .top = 304,
-                 .width = 297,
-                 .height = 73,
-                 .text = "Hilfe",
-                 .font = Button,
-                 .tabOrder = 5,
+                {TK_MEMBER(TForm1, Memo1), .kind = Kind::Memo, .left = 328, .top = 64, .width = 241,
+                 .height = 441, .text = HelpLines().join(QLatin1Char('\n')), .font = {"Verdana", 13},
+                 .color = tk::colors::clWhite, .tabOrder = 4, .accessibleName = "Anleitung"},
+                {TK_MEMBER(TForm1, Button4), .kind = Kind::Button, .left = 24, .top = 304, .width = 297,
+                 .height = 73, .text = "Hilfe", .font = Button, .tabOrder = 5,
                  .accessibleDescription = "Zeigt die Anleitung."},
             }};
 }
@@ -145,13 +99,6 @@ tk::layout::Window Layout() {
 
 TForm1::TForm1() {
     tk::layout::Build(*this, Layout());
-    Label1 = findChild<tk::Label*>("Label1");
-    BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
-    Button1 = findChild<QPushButton*>("Button1");
-    Button2 = findChild<QPushButton*>("Button2");
-    Button3 = findChild<QPushButton*>("Button3");
-    Memo1 = findChild<tk::Memo*>("Memo1");
-    Button4 = findChild<QPushButton*>("Button4");
 
     connect(Button4, &QPushButton::clicked, this, tk::Guarded([this] { Button4Click(); }));
     connect(Button3, &QPushButton::clicked, this, tk::Guarded([this] { Button3Click(); }));

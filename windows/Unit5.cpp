@@ -41,39 +41,25 @@ tk::layout::Window Layout() {
         .color = tk::colors::clBtnFace(),
         .font = {"MS Sans Serif", 11},
         .controls = {
-            {.name = "Label1", .left = 10, .top = 8, .text = "Dein Ergebnis:", .font = {"Verdana", 35, true}},
-            {.name = "Label10", .left = 314, .top = 64, .font = {"Verdana", 120, true}},
-            {.name = "Label11", .left = 312, .top = 200, .font = Text},
-            {.name = "Panel1",
-             .kind = Kind::Panel,
-             .left = 8,
-             .top = 64,
-             .width = 289,
-             .height = 161,
-             .accessibleName = "Ergebnis"},
-            {.name = "Label2",
-             .parent = "Panel1",
-             .left = 4,
-             .top = 8,
-             .text = "# Aufgaben:",
-             .font = Text,
-             .accessibleName = "Anzahl Aufgaben:"},
-            {.name = "Label3", .parent = "Panel1", .left = 155, .top = 8, .font = Text},
-            {.name = "Label4", .parent = "Panel1", .left = 61, .top = 40, .text = "richtig:", .font = Text},
-            {.name = "Label5", .parent = "Panel1", .left = 155, .top = 40, .font = Text},
+            {TK_MEMBER(TForm5, Label1), .left = 10, .top = 8,
+             .text = "Dein Ergebnis:", .font = {"Verdana", 35, true}},
+            {TK_MEMBER(TForm5, Label10), .left = 314, .top = 64, .font = {"Verdana", 120, true}},
+            {TK_MEMBER(TForm5, Label11), .left = 312, .top = 200, .font = Text},
+            {TK_MEMBER(TForm5, Panel1), .kind = Kind::Panel, .left = 8, .top = 64, .width = 289,
+             .height = 161, .accessibleName = "Ergebnis"},
+            {TK_MEMBER(TForm5, Label2), .parent = "Panel1", .left = 4, .top = 8,
+             .text = "# Aufgaben:", .font = Text, .accessibleName = "Anzahl Aufgaben:"},
+            {TK_MEMBER(TForm5, Label3), .parent = "Panel1", .left = 155, .top = 8, .font = Text},
+            {TK_MEMBER(TForm5, Label4), .parent = "Panel1", .left = 61, .top = 40,
+             .text = "richtig:", .font = Text},
+            {TK_MEMBER(TForm5, Label5), .parent = "Panel1", .left = 155, .top = 40, .font = Text},
             {.name = "Label6", .parent = "Panel1", .left = 65, .top = 74, .text = "falsch:", .font = Text},
-            {.name = "Label7", .parent = "Panel1", .left = 155, .top = 74, .font = Text},
-            {.name = "Label8", .parent = "Panel1", .left = 57, .top = 128, .text = "Quote:", .font = Bold},
-            {.name = "Label9", .parent = "Panel1", .left = 155, .top = 129, .font = Bold},
-            {.name = "BitBtn1",
-             .kind = Kind::CloseButton,
-             .left = 8,
-             .top = 240,
-             .width = 609,
-             .height = 49,
-             .text = "Zurück",
-             .font = {"Verdana", 27, true},
-             .tabOrder = 1},
+            {TK_MEMBER(TForm5, Label7), .parent = "Panel1", .left = 155, .top = 74, .font = Text},
+            {TK_MEMBER(TForm5, Label8), .parent = "Panel1", .left = 57, .top = 128,
+             .text = "Quote:", .font = Bold},
+            {TK_MEMBER(TForm5, Label9), .parent = "Panel1", .left = 155, .top = 129, .font = Bold},
+            {TK_MEMBER(TForm5, BitBtn1), .kind = Kind::CloseButton, .left = 8, .top = 240, .width = 609,
+             .height = 49, .text = "Zurück", .font = {"Verdana", 27, true}, .tabOrder = 1},
         }};
 }
 
@@ -81,18 +67,6 @@ tk::layout::Window Layout() {
 
 TForm5::TForm5() {
     tk::layout::Build(*this, Layout());
-    Panel1 = findChild<QFrame*>("Panel1");
-    Label1 = findChild<tk::Label*>("Label1");
-    Label2 = findChild<tk::Label*>("Label2");
-    Label3 = findChild<tk::Label*>("Label3");
-    Label4 = findChild<tk::Label*>("Label4");
-    Label5 = findChild<tk::Label*>("Label5");
-    Label8 = findChild<tk::Label*>("Label8");
-    Label7 = findChild<tk::Label*>("Label7");
-    Label9 = findChild<tk::Label*>("Label9");
-    Label10 = findChild<tk::Label*>("Label10");
-    BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
-    Label11 = findChild<tk::Label*>("Label11");
 
     connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
     FormCreate();

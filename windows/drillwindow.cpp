@@ -45,85 +45,38 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
                          .font = {"MS Sans Serif", 11},
                          .controls = {}};
     auto& c = w.controls;
-    c.push_back({.name = "Label1", .left = 8, .top = 8, .text = d.heading, .font = {"Verdana", 19, true}});
-    c.push_back({.name = "Label2",
-                 .left = d.label2Right - 1,
-                 .top = 160,
-                 .width = 1,
-                 .font = Task,
-                 .rightJustify = true});
+    c.push_back({TK_MEMBER(TDrillForm, Label1), .left = 8, .top = 8, .text = d.heading,
+                 .font = {"Verdana", 19, true}});
+    c.push_back({TK_MEMBER(TDrillForm, Label2), .left = d.label2Right - 1, .top = 160, .width = 1,
+                 .font = Task, .rightJustify = true});
     if (!squares)
-        c.push_back(
-            {.name = "Label3", .left = 128, .top = 152, .text = ".", .font = Task, .accessibleName = "mal"});
-    c.push_back({.name = "Label4",
-                 .left = squares ? 192 : 152,
-                 .top = squares ? 136 : 160,
-                 .text = squares ? "2" : "",
-                 .font = Task,
-                 .accessibleName = squares ? "zum Quadrat" : ""});
-    c.push_back(
-        {.name = "Label5", .left = 264, .top = 160, .text = "=", .font = Task, .accessibleName = "gleich"});
-    c.push_back({.name = "Edit1",
-                 .kind = Kind::Edit,
-                 .left = 304,
-                 .top = 160,
-                 .width = 121,
-                 .height = 40,
-                 .font = Task,
-                 .tabOrder = 0,
-                 .accessibleName = "Ergebnis",
+        c.push_back({TK_MEMBER(TDrillForm, Label3), .left = 128, .top = 152, .text = ".", .font = Task,
+                     .accessibleName = "mal"});
+    c.push_back({TK_MEMBER(TDrillForm, Label4), .left = squares ? 192 : 152, .top = squares ? 136 : 160,
+                 .text = squares ? "2" : "", .font = Task, .accessibleName = squares ? "zum Quadrat" : ""});
+    c.push_back({TK_MEMBER(TDrillForm, Label5), .left = 264, .top = 160, .text = "=", .font = Task,
+                 .accessibleName = "gleich"});
+    c.push_back({TK_MEMBER(TDrillForm, Edit1), .kind = Kind::Edit, .left = 304, .top = 160, .width = 121,
+                 .height = 40, .font = Task, .tabOrder = 0, .accessibleName = "Ergebnis",
                  .accessibleDescription = TypeHint});
-    c.push_back(
-        {.name = "Label6", .left = 432, .top = 160, .font = {"Wingdings 2", 32, true}, .symbolFont = true});
-    c.push_back({.name = "Label7",
-                 .left = 96,
-                 .top = 64,
-                 .text = "Countdown",
-                 .font = {"Verdana", 27, true, true},
-                 .fontColor = maroon});
-    c.push_back({.name = "Label8",
-                 .left = 304,
-                 .top = 48,
-                 .font = {"Verdana", 48, true, true},
-                 .fontColor = maroon,
-                 .accessibleDescription = "Restzeit"});
-    c.push_back({.name = "Gauge1",
-                 .kind = Kind::Gauge,
-                 .left = 96,
-                 .top = 96,
-                 .width = 177,
-                 .height = 17,
-                 .color = d.gaugeBackColor,
-                 .accessibleName = "Countdown",
+    c.push_back({TK_MEMBER(TDrillForm, Label6), .left = 432, .top = 160, .font = {"Wingdings 2", 32, true},
+                 .symbolFont = true});
+    c.push_back({TK_MEMBER(TDrillForm, Label7), .left = 96, .top = 64, .text = "Countdown",
+                 .font = {"Verdana", 27, true, true}, .fontColor = maroon});
+    c.push_back({TK_MEMBER(TDrillForm, Label8), .left = 304, .top = 48, .font = {"Verdana", 48, true, true},
+                 .fontColor = maroon, .accessibleDescription = "Restzeit"});
+    c.push_back({TK_MEMBER(TDrillForm, Gauge1), .kind = Kind::Gauge, .left = 96, .top = 96, .width = 177,
+                 .height = 17, .color = d.gaugeBackColor, .accessibleName = "Countdown",
                  .accessibleDescription = "Restzeit in Prozent"});
-    c.push_back({.name = "Image1",
-                 .kind = Kind::Picture,
-                 .left = d.photoBox.x(),
-                 .top = d.photoBox.y(),
-                 .width = d.photoBox.width(),
-                 .height = d.photoBox.height(),
-                 .text = d.photo,
-                 .accessibleName = d.photoName});
-    c.push_back({.name = "BitBtn2",
-                 .kind = Kind::OkButton,
-                 .left = 0,
-                 .top = 208,
-                 .width = 12,
-                 .height = 0,
-                 .text = "OK",
-                 .font = {"MS Sans Serif", 11},
-                 .tabOrder = 1});
-    c.push_back({.name = "BitBtn1",
-                 .kind = Kind::DoorButton,
-                 .left = 24,
-                 .top = 448,
-                 .width = 297,
-                 .height = 65,
-                 .text = "Zurück",
-                 .font = Task,
-                 .tabOrder = 2,
+    c.push_back({TK_MEMBER(TDrillForm, Image1), .kind = Kind::Picture, .left = d.photoBox.x(),
+                 .top = d.photoBox.y(), .width = d.photoBox.width(), .height = d.photoBox.height(),
+                 .text = d.photo, .accessibleName = d.photoName});
+    c.push_back({TK_MEMBER(TDrillForm, BitBtn2), .kind = Kind::OkButton, .left = 0, .top = 208, .width = 12,
+                 .height = 0, .text = "OK", .font = {"MS Sans Serif", 11}, .tabOrder = 1});
+    c.push_back({TK_MEMBER(TDrillForm, BitBtn1), .kind = Kind::DoorButton, .left = 24, .top = 448,
+                 .width = 297, .height = 65, .text = "Zurück", .font = Task, .tabOrder = 2,
                  .accessibleDescription = "Beendet die Übung und zeigt die Auswertung."});
-    c.push_back({.name = "Timer1", .kind = Kind::Timer, .interval = 1000});
+    c.push_back({TK_MEMBER(TDrillForm, Timer1), .kind = Kind::Timer, .interval = 1000});
     return w;
 }
 
@@ -132,20 +85,6 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
 TDrillForm::TDrillForm(const DrillWindowData& data)
     : data_(data), engine_(data.mode, tafel::ProgramDrillResults(), tafel::ProgramRandom()) {
     tk::layout::Build(*this, DrillLayout(data));
-    Label1 = findChild<tk::Label*>("Label1");
-    Label2 = findChild<tk::Label*>("Label2");
-    Label3 = findChild<tk::Label*>("Label3");
-    Label4 = findChild<tk::Label*>("Label4");
-    Label5 = findChild<tk::Label*>("Label5");
-    Edit1 = findChild<QLineEdit*>("Edit1");
-    Label6 = findChild<tk::Label*>("Label6");
-    Label7 = findChild<tk::Label*>("Label7");
-    Label8 = findChild<tk::Label*>("Label8");
-    Gauge1 = findChild<tk::Gauge*>("Gauge1");
-    Image1 = findChild<tk::Picture*>("Image1");
-    BitBtn2 = findChild<tk::BitBtn*>("BitBtn2");
-    BitBtn1 = findChild<tk::BitBtn*>("BitBtn1");
-    Timer1 = findChild<QTimer*>("Timer1");
 
     Label6->SetNotification(true);
     SetDefaultButton(BitBtn2);

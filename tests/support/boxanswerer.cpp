@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-BoxAnswerer::BoxAnswerer() : QObject(QCoreApplication::instance()) {
+BoxAnswerer::BoxAnswerer() {
     QCoreApplication::instance()->installEventFilter(this);
 }
 

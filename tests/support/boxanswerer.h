@@ -30,7 +30,6 @@ struct SeenBox {
 // program has nothing of it to run.
 class BoxAnswerer final : public QObject {
 public:
-    // Owned by the application, so a test that forgets it leaks nothing.
     BoxAnswerer();
     ~BoxAnswerer() override;
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -34,6 +35,23 @@ namespace windowtest {
 
 using testsupport::BoxAnswerer;
 using testsupport::SeenBox;
+
+// The base of the window tests: the one answerer of the program's message boxes, for the whole
+// run of the test object.
+class WindowTest : public QObject {
+protected:
+    BoxAnswerer boxes;
+};
+
+// The clock of a drill window with so many seconds left: "1:00", "0:07".
+inline QString ClockText(int secondsLeft) {
+    return QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The error box's text for an answer that is no whole number.
+inline QString ConversionMessage(const QString& text) {
+    return "'" + text + "' is not a valid integer value.";
+}
 
 inline tafel::DrillResults& Results() {
     return tafel::ProgramDrillResults();

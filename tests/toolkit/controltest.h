@@ -30,13 +30,8 @@
 
 #include <cstdlib>
 
-using tk::BitBtn;
-using tk::Gauge;
-using tk::Label;
-using tk::Memo;
-
-Q_DECLARE_METATYPE(Label::Justification)
-Q_DECLARE_METATYPE(BitBtn::Kind)
+Q_DECLARE_METATYPE(tk::Label::Justification)
+Q_DECLARE_METATYPE(tk::BitBtn::Kind)
 
 namespace controltest {
 
@@ -97,8 +92,6 @@ protected:
 };
 
 } // namespace controltest
-
-using namespace controltest;
 
 // QTEST_MAIN's start, with the font substitutes the program installs.
 #define TAFEL_CONTROL_TEST_MAIN(TestClass)                                                                   \

@@ -2,6 +2,9 @@
 // The bitmap button kinds.
 #include "controltest.h"
 
+using namespace controltest;
+using tk::BitBtn;
+
 class TestBitBtn : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,8 @@
 // The font substitutes and the label text measured like the layout.
 #include "controltest.h"
 
+using namespace controltest;
+
 class TestFonts : public QObject {
     Q_OBJECT
 

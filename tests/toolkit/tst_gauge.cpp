@@ -2,6 +2,9 @@
 // The gauge.
 #include "controltest.h"
 
+using namespace controltest;
+using tk::Gauge;
+
 class TestGauge : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,9 @@
 // The self-sizing opaque label.
 #include "controltest.h"
 
+using namespace controltest;
+using tk::Label;
+
 class TestLabel : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,9 @@
 // The memo.
 #include "controltest.h"
 
+using namespace controltest;
+using tk::Memo;
+
 class TestMemo : public QObject {
     Q_OBJECT
 

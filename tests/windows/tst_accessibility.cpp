@@ -89,10 +89,8 @@ QString DescriptionOf(QObject* object) {
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = nullptr;
 
     static void StartDrill(QPushButton* menuButton, TDrillForm* form) {
         QVERIFY(ClickInto(menuButton));
@@ -103,7 +101,6 @@ class TestAccessibility : public QObject {
 private slots:
     void initTestCase() {
         SlowDownTimers();
-        boxes = new BoxAnswerer;
         QAccessible::installUpdateHandler(Record);
         // Qt's AT-SPI bridge comes on once it has reached the accessibility bus.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
@@ -112,10 +109,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
-    void cleanupTestCase() {
-        QAccessible::installUpdateHandler(nullptr);
-        delete boxes;
-    }
+    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
 
     void init() { Log().clear(); }
 

@@ -7,10 +7,8 @@
 
 using namespace windowtest;
 
-class TestClosing : public QObject {
+class TestClosing : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = nullptr;
 
     static void VerifyEnded() {
         QVERIFY(tk::Application::Exiting());
@@ -28,12 +26,7 @@ class TestClosing : public QObject {
     }
 
 private slots:
-    void init() {
-        boxes = new BoxAnswerer;
-        QVERIFY(StartAtTheMenu());
-    }
-
-    void cleanup() { delete boxes; }
+    void init() { QVERIFY(StartAtTheMenu()); }
 
     void closeByEnde() {
         QTimer::singleShot(0, [] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); });
@@ -74,17 +67,17 @@ private slots:
         QTimer::singleShot(100, [] { Form1->close(); });
         QCOMPARE(RunLoop(), 0);
         VerifyEnded();
-        QVERIFY(boxes->seen.empty()); // no "Time over!" and no evaluation
+        QVERIFY(boxes.seen.empty()); // no "Time over!" and no evaluation
         Tick(Form2, 61);
-        QVERIFY(boxes->seen.empty());
+        QVERIFY(boxes.seen.empty());
         QVERIFY(!Form5->isVisible());
     }
 
     void closeInsideTimeOverBox() {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        boxes->whileOpen = [](tk::MessageBox*) { Form1->close(); };
+        boxes.whileOpen = [](tk::MessageBox*) { Form1->close(); };
         Tick(Form4, 61);
-        QCOMPARE(boxes->seen.size(), std::size_t{1});
+        QCOMPARE(boxes.seen.size(), std::size_t{1});
         VerifyEnded();
         QVERIFY(Form4->Edit1->isVisibleTo(Form4)); // the end of the drill did not go on
     }

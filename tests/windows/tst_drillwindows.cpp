@@ -10,10 +10,8 @@
 
 using namespace windowtest;
 
-class TestDrillWindows : public QObject {
+class TestDrillWindows : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = new BoxAnswerer; // the application's child
 
     static void ClickMenu(QPushButton* button) { QVERIFY(ClickInto(button)); }
 
@@ -21,7 +19,7 @@ private slots:
     void initTestCase() { QVERIFY(StartAtTheMenu()); }
 
     void cleanup() {
-        QVERIFY(ReturnToTheMenu(boxes));
+        QVERIFY(ReturnToTheMenu(&boxes));
         QCOMPARE(tk::Application::Instance()->ActiveForm(), static_cast<tk::Form*>(Form1));
     }
 
@@ -137,7 +135,7 @@ private slots:
         QCOMPARE(form->Gauge1->Progress(), 2);
 
         Type(form, Expected(form));
-        boxes->whileOpen = [&](tk::MessageBox* box) {
+        boxes.whileOpen = [&](tk::MessageBox* box) {
             // While the box is open the window still shows the last task, 0:00 and 0%.
             QCOMPARE(box->windowTitle(), tk::Application::Title());
             QVERIFY(form->Edit1->isVisible());
@@ -145,8 +143,8 @@ private slots:
             QCOMPARE(form->Gauge1->Progress(), 0);
         };
         QVERIFY(Tick(form, 1));
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
-        QVERIFY(!boxes->seen.back().hasIcon);
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("Time over!"));
+        QVERIFY(!boxes.seen.back().hasIcon);
 
         QVERIFY(!form->isVisible());
         QVERIFY(!form->Timer1->isActive());
@@ -265,14 +263,14 @@ private slots:
         QFETCH(QString, typed);
         ClickMenu(Form1->Button3);
         const int factor = Form2->Engine().Factor1();
-        const auto before = boxes->seen.size();
+        const auto before = boxes.seen.size();
         bool tickedWhileOpen = false;
-        boxes->whileOpen = [&](tk::MessageBox*) { tickedWhileOpen = Tick(Form2); };
+        boxes.whileOpen = [&](tk::MessageBox*) { tickedWhileOpen = Tick(Form2); };
         TypeText(Form2->Edit1, typed);
         QTest::keyClick(Form2->Edit1, Qt::Key_Return);
-        QCOMPARE(boxes->seen.size(), before + 1);
-        const SeenBox& box = boxes->seen.back();
-        QCOMPARE(box.text, "'" + typed + "' is not a valid integer value.");
+        QCOMPARE(boxes.seen.size(), before + 1);
+        const SeenBox& box = boxes.seen.back();
+        QCOMPARE(box.text, ConversionMessage(typed));
         QVERIFY(box.hasIcon);
         QCOMPARE(box.title, tk::Application::Title());
         // Nothing counted, the task and the text stay, and the countdown ran on meanwhile.
@@ -351,14 +349,14 @@ private slots:
         QCOMPARE(Results().RightCount, 2);
 
         // Each one's time-over shows "Time over!" and the evaluation.
-        const auto before = boxes->seen.size();
+        const auto before = boxes.seen.size();
         Tick(Form2, 51);
-        QCOMPARE(boxes->seen.size(), before + 1);
+        QCOMPARE(boxes.seen.size(), before + 1);
         QVERIFY(Form5->isVisible());
         QCOMPARE(Form5->Label5->Caption(), QStringLiteral("2"));
         Type(Form3, QStringLiteral("1"));
         Tick(Form3, 61);
-        QCOMPARE(boxes->seen.size(), before + 2);
+        QCOMPARE(boxes.seen.size(), before + 2);
         QCOMPARE(Form5->Label7->Caption(), QStringLiteral("1")); // refreshed while it was open
     }
 
@@ -368,10 +366,10 @@ private slots:
         Form4->close(); // the frame's close box
         QVERIFY(!Form4->isVisible());
         QVERIFY(Form4->Timer1->isActive());
-        const auto before = boxes->seen.size();
+        const auto before = boxes.seen.size();
         Tick(Form4, 61);
-        QCOMPARE(boxes->seen.size(), before + 1);
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
+        QCOMPARE(boxes.seen.size(), before + 1);
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("Time over!"));
         QVERIFY(Form5->isVisible());
         QVERIFY(!Form4->isVisible());
         QCOMPARE(Form5->Label5->Caption(), QStringLiteral("1"));
@@ -390,7 +388,7 @@ private slots:
         Tick(Form2, 60);
         QTest::keyClicks(Form2->Edit1, Expected(Form2));
         // The Enter is still queued when the last tick comes; the box's loop delivers it.
-        boxes->whileOpen = [](tk::MessageBox*) { QTest::keyClick(Form2->Edit1, Qt::Key_Return); };
+        boxes.whileOpen = [](tk::MessageBox*) { QTest::keyClick(Form2->Edit1, Qt::Key_Return); };
         Tick(Form2, 1);
         QCOMPARE(Results().RightCount, 1);
         QCOMPARE(Form5->Label3->Caption(), QStringLiteral("1"));
@@ -405,8 +403,7 @@ private slots:
         Form2->StopCountdown();
         const int left = Form2->Engine().SecondsLeft();
         QVERIFY(left < 61);
-        QCOMPARE(Form2->Label8->Caption(),
-                 QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
+        QCOMPARE(Form2->Label8->Caption(), ClockText(left));
         SlowDownTimers();
     }
 };

@@ -72,19 +72,14 @@ QImage Grab(QWidget* widget) {
 
 } // namespace
 
-class TestHighDpi : public QObject {
+class TestHighDpi : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = nullptr;
 
 private slots:
     void initTestCase() {
-        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
         QCOMPARE(Form1->devicePixelRatioF(), Scale);
     }
-
-    void cleanupTestCase() { delete boxes; }
 
     void cleanup() { QVERIFY(ReturnToTheMenu()); }
 

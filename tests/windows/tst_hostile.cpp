@@ -19,20 +19,14 @@ using namespace windowtest;
 
 // What a child may type, paste or press that no trainer expects: nothing of it may crash, hang or
 // miscount the program.
-class TestHostile : public QObject {
+class TestHostile : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = new BoxAnswerer; // the application's child
 
     static void StartSmallTable() { QVERIFY(ClickInto(Form1->Button3)); }
 
     static void Paste(QLineEdit* edit, const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    }
-
-    static QString ConversionMessage(const QString& text) {
-        return "'" + text + "' is not a valid integer value.";
     }
 
     // The keys of the main menu that end the program on purpose: Enter, Space and Select on "Ende", its
@@ -75,7 +69,7 @@ class TestHostile : public QObject {
 private slots:
     void initTestCase() { QVERIFY(StartAtTheMenu()); }
 
-    void cleanup() { QVERIFY(ReturnToTheMenu(boxes)); }
+    void cleanup() { QVERIFY(ReturnToTheMenu(&boxes)); }
 
     void hugePasteGivesABoxThatFitsTheScreen_data() {
         QTest::addColumn<QString>("pasted");
@@ -90,9 +84,9 @@ private slots:
         QFETCH(QString, pasted);
         StartSmallTable();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const auto before = boxes->seen.size();
+        const auto before = boxes.seen.size();
         QRect boxFrame;
-        boxes->whileOpen = [&](tk::MessageBox* box) { boxFrame = box->frameGeometry(); };
+        boxes.whileOpen = [&](tk::MessageBox* box) { boxFrame = box->frameGeometry(); };
 
         QElapsedTimer clock;
         clock.start();
@@ -104,8 +98,8 @@ private slots:
         qInfo("%lld characters in the field; pasted, shown and answered in %lld ms",
               qlonglong(inField.size()), qlonglong(clock.elapsed()));
 
-        QCOMPARE(boxes->seen.size(), before + 1);
-        const SeenBox& box = boxes->seen.back();
+        QCOMPARE(boxes.seen.size(), before + 1);
+        const SeenBox& box = boxes.seen.back();
         QVERIFY(box.hasIcon);
         // Still the conversion error: its beginning and end, with the middle cut out.
         QVERIFY(box.text.startsWith("'" + inField.left(8)));
@@ -180,16 +174,16 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, shown);
         StartSmallTable();
-        const auto before = boxes->seen.size();
+        const auto before = boxes.seen.size();
         bool plain = false;
-        boxes->whileOpen = [&](tk::MessageBox* box) {
+        boxes.whileOpen = [&](tk::MessageBox* box) {
             plain = box->findChild<QLabel*>("Text")->textFormat() == Qt::PlainText;
         };
         Paste(Form2->Edit1, pasted);
         QCOMPARE(Form2->Edit1->text(), pasted);
         QTest::keyClick(Form2->Edit1, Qt::Key_Return);
-        QCOMPARE(boxes->seen.size(), before + 1);
-        QCOMPARE(boxes->seen.back().text, ConversionMessage(shown));
+        QCOMPARE(boxes.seen.size(), before + 1);
+        QCOMPARE(boxes.seen.back().text, ConversionMessage(shown));
         QVERIFY(plain);
         QCOMPARE(Results().RightCount + Results().WrongCount, 0);
         QCOMPARE(Form2->Edit1->text(), pasted);
@@ -202,7 +196,7 @@ private slots:
         const Qt::Key answering[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
                                      Qt::Key_Select};
         int pressed = 0;
-        boxes->whileOpen = [&](tk::MessageBox* box) {
+        boxes.whileOpen = [&](tk::MessageBox* box) {
             for (int k = 0; k < keys.keyCount(); ++k) {
                 const auto key = static_cast<Qt::Key>(keys.value(k));
                 if (std::find(std::begin(answering), std::end(answering), key) != std::end(answering))
@@ -216,12 +210,12 @@ private slots:
             }
         };
         StartSmallTable();
-        const auto before = boxes->seen.size();
+        const auto before = boxes.seen.size();
         TypeText(Form2->Edit1, QStringLiteral("x"));
         QTest::keyClick(Form2->Edit1, Qt::Key_Return);
         QVERIFY(Tick(Form2, tafel::DrillEngine::DrillSeconds)); // to "Time over!"
-        QCOMPARE(boxes->seen.size(), before + 2);
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
+        QCOMPARE(boxes.seen.size(), before + 2);
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("Time over!"));
         QVERIFY(!tk::Application::Exiting());
         QCOMPARE(Results().RightCount + Results().WrongCount, 0);
         QVERIFY(Form5->isVisible());
@@ -239,7 +233,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("12")); // for Ctrl+V and Shift+Insert
         int pressed = 0;
         int opened = 0;
-        const auto boxesAtStart = boxes->seen.size();
+        const auto boxesAtStart = boxes.seen.size();
         for (tk::Form* window : windows) {
             auto* drill = qobject_cast<TDrillForm*>(window);
             auto open = [&] {
@@ -279,7 +273,7 @@ private slots:
                         target->setFocus();
                         const int right = Results().RightCount;
                         const int wrong = Results().WrongCount;
-                        const auto shownBoxes = boxes->seen.size();
+                        const auto shownBoxes = boxes.seen.size();
                         const QString typed = drill ? drill->Edit1->text() : QString();
                         const int expected = drill ? drill->Engine().ExpectedAnswer() : 0;
                         const bool running = drill && drill->Engine().CountdownRunning();
@@ -332,8 +326,8 @@ private slots:
                             QCOMPARE(Results().WrongCount, wrong + addWrong);
                         }
                         if (drill && drill->isVisible())
-                            QCOMPARE(boxes->seen.size(), shownBoxes + (error ? 1 : 0));
-                        if (boxes->seen.size() != shownBoxes && window->isVisible())
+                            QCOMPARE(boxes.seen.size(), shownBoxes + (error ? 1 : 0));
+                        if (boxes.seen.size() != shownBoxes && window->isVisible())
                             RefocusAfterBox(window);
                         for (TDrillForm* form : DrillForms())
                             QCOMPARE(form->Timer1->isActive(), form->Engine().CountdownRunning());
@@ -348,7 +342,7 @@ private slots:
                 form->StopCountdown();
         }
         qInfo("%d key presses, %lld boxes, %d times a window opened afresh", pressed,
-              qlonglong(boxes->seen.size() - boxesAtStart), opened);
+              qlonglong(boxes.seen.size() - boxesAtStart), opened);
     }
 };
 

@@ -13,10 +13,8 @@ using namespace windowtest;
 // The program under a German locale: the rate takes the system's decimal separator and nothing
 // else changes, although the C library's locale is German too (QApplication sets it from the
 // environment).
-class TestLocale : public QObject {
+class TestLocale : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = nullptr;
 
 private slots:
     void initTestCase() {
@@ -25,12 +23,9 @@ private slots:
         QCOMPARE(std::localeconv()->decimal_point, ",");
         QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
         SlowDownTimers();
-        boxes = new BoxAnswerer;
         Form1->ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
-
-    void cleanupTestCase() { delete boxes; }
 
     void aDrillReadsAsUnderAnyOtherLocaleButTheRate() {
         QVERIFY(ClickInto(Form1->Button3));
@@ -41,13 +36,13 @@ private slots:
         // A German-looking number is no whole number; the message is not translated.
         TypeText(Form2->Edit1, QStringLiteral("1,5"));
         QTest::keyClick(Form2->Edit1, Qt::Key_Return);
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("'1,5' is not a valid integer value."));
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("'1,5' is not a valid integer value."));
         Form2->Edit1->clear();
         QVERIFY(Tick(Form2));
         QCOMPARE(Form2->Label8->Caption(), QStringLiteral("1:00"));
         QCOMPARE(Form2->Gauge1->Progress(), 98);
         QVERIFY(Tick(Form2, 60));
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("Time over!"));
 
         QVERIFY(Form5->isVisible());
         QCOMPARE(Form5->Label3->Caption(), QStringLiteral("3"));

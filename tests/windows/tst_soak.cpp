@@ -17,10 +17,9 @@ using namespace windowtest;
 // A thousand drills through the real windows, answered with every kind of answer, the countdown
 // ticked by the timer's own events. The test keeps its own count of what it typed and checks the
 // windows against it after every step.
-class TestSoak : public QObject {
+class TestSoak : public WindowTest {
     Q_OBJECT
 
-    BoxAnswerer* boxes = nullptr;
     QRandomGenerator random;
     // What the run did, for its closing line.
     int answers = 0;
@@ -34,10 +33,6 @@ class TestSoak : public QObject {
         int ticks = 0;
         bool red = false;
     };
-
-    static QString ClockText(int secondsLeft) {
-        return QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
-    }
 
     void ClearField(TDrillForm* form) {
         QTest::keyClick(form->Edit1, Qt::Key_A, Qt::ControlModifier);
@@ -107,7 +102,7 @@ class TestSoak : public QObject {
         }
 
         ++answers;
-        const auto boxesBefore = boxes->seen.size();
+        const auto boxesBefore = boxes.seen.size();
         const int factor1 = form->Engine().Factor1();
         const int base = form->Engine().Base();
         TypeText(form->Edit1, text);
@@ -129,9 +124,9 @@ class TestSoak : public QObject {
             model.red = true;
             break;
         case Invalid:
-            QCOMPARE(boxes->seen.size(), boxesBefore + 1);
-            QCOMPARE(boxes->seen.back().text, "'" + text + "' is not a valid integer value.");
-            QVERIFY(boxes->seen.back().hasIcon);
+            QCOMPARE(boxes.seen.size(), boxesBefore + 1);
+            QCOMPARE(boxes.seen.back().text, ConversionMessage(text));
+            QVERIFY(boxes.seen.back().hasIcon);
             QCOMPARE(form->Edit1->text(), text); // left as typed, for the child to correct
             QCOMPARE(form->Engine().Factor1(), factor1);
             QCOMPARE(form->Engine().Base(), base);
@@ -143,7 +138,7 @@ class TestSoak : public QObject {
             break;
         }
         if (outcome != Invalid)
-            QCOMPARE(boxes->seen.size(), boxesBefore);
+            QCOMPARE(boxes.seen.size(), boxesBefore);
         QCOMPARE(Results().RightCount, model.right);
         QCOMPARE(Results().WrongCount, model.wrong);
         QCOMPARE(form->Edit1->palette().color(QPalette::Base),
@@ -204,14 +199,14 @@ class TestSoak : public QObject {
                 QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
                 break;
             }
-            const auto boxesBefore = boxes->seen.size();
+            const auto boxesBefore = boxes.seen.size();
             QVERIFY(Tick(form));
             ++model.ticks;
             ++ticks;
             if (model.ticks == tafel::DrillEngine::DrillSeconds) {
-                QCOMPARE(boxes->seen.size(), boxesBefore + 1);
-                QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
-                QVERIFY(!boxes->seen.back().hasIcon);
+                QCOMPARE(boxes.seen.size(), boxesBefore + 1);
+                QCOMPARE(boxes.seen.back().text, QStringLiteral("Time over!"));
+                QVERIFY(!boxes.seen.back().hasIcon);
                 break;
             }
             CheckTick(form, model);
@@ -236,12 +231,9 @@ private slots:
         const quint32 seed = given ? chosen : QRandomGenerator::global()->generate();
         qInfo("random seed %u", seed);
         random.seed(seed);
-        boxes = new BoxAnswerer;
         Form1->ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
-
-    void cleanupTestCase() { delete boxes; }
 
     void thousandDrills() {
         for (int number = 1; number <= 1000; ++number) {
@@ -254,7 +246,7 @@ private slots:
         QVERIFY(Form1->isVisible());
         QVERIFY(!tk::Application::Exiting());
         qInfo("1000 drills (%d ended early), %d answers, %d ticks, %lld message boxes", early, answers, ticks,
-              qlonglong(boxes->seen.size()));
+              qlonglong(boxes.seen.size()));
     }
 };
 

@@ -54,10 +54,9 @@ const QStringList English{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete",
 
 } // namespace
 
-class TestTranslations : public QObject {
+class TestTranslations : public WindowTest {
     Q_OBJECT
 
-    BoxAnswerer* boxes = nullptr;
     QTranslator* translator = nullptr;
 
 private slots:
@@ -68,11 +67,8 @@ private slots:
                  qPrintable(file + " is missing: apt-get install qt6-translations-l10n"));
         translator = tk::InstallQtTranslation();
         QVERIFY(translator);
-        boxes = new BoxAnswerer;
         QVERIFY(StartAtTheMenu());
     }
-
-    void cleanupTestCase() { delete boxes; }
 
     void init() {
         QVERIFY(ClickInto(Form1->Button3));

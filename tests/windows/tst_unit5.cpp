@@ -7,10 +7,8 @@
 
 using namespace windowtest;
 
-class TestUnit5 : public QObject {
+class TestUnit5 : public WindowTest {
     Q_OBJECT
-
-    BoxAnswerer* boxes = nullptr;
 
     // A drill in the small times table window with the given answers, ended by its back button.
     static void Drill(int right, int wrong) {
@@ -30,12 +28,7 @@ class TestUnit5 : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        boxes = new BoxAnswerer;
-        QVERIFY(StartAtTheMenu());
-    }
-
-    void cleanupTestCase() { delete boxes; }
+    void initTestCase() { QVERIFY(StartAtTheMenu()); }
 
     void createdWithZeros() {
         QCOMPARE(Panel(), QStringList({"0", "0", "0", "0"}));
@@ -147,7 +140,7 @@ private slots:
         Type(Form2, QStringLiteral("1"));
         QVERIFY(Tick(Form2, 61));
         QCOMPARE(Panel(), QStringList({"4", "2", "2", "50.00 %"}));
-        QCOMPARE(boxes->seen.back().text, QStringLiteral("Time over!"));
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("Time over!"));
     }
 };
 

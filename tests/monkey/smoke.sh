@@ -1,0 +1,13 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The monkey's run for ctest -L monkey: scripts/monkey.sh on the program of the build folder
+# given, for MONKEY_SECONDS (60) with a fixed seed, so that runs differ only in timing; under the
+# window manager of TAFEL_DESKTOP_WM (openbox if that is none). Its logs, and the event log that
+# sends the same input again (MONKEY_REPLAY), are in the build folder's monkey/ci.
+#   smoke.sh BUILD
+set -eu
+build=$1
+wm=${TAFEL_DESKTOP_WM:-openbox}
+[ "$wm" != none ] || wm=openbox
+SANITIZE_BUILD=$build MONKEY_WM=$wm MONKEY_OUT=$build/monkey/ci \
+    exec "$(dirname "$0")/../../scripts/monkey.sh" "${MONKEY_SECONDS:-60}" 4242
