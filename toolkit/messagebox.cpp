@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -124,6 +125,16 @@ MessageBox::MessageBox(Icon icon, const QString& text) {
 
 QString MessageBox::Text() const {
     return text_;
+}
+
+void MessageBox::keyPressEvent(QKeyEvent* event) {
+    // Escape answers the box, a keyboard's Cancel key does not: newer Qt versions let QDialog
+    // take the Cancel key for Escape, so the program says which keys answer it on every version.
+    if (event->key() == Qt::Key_Cancel) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MessageBox::changeEvent(QEvent* event) {

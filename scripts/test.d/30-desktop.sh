@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
 # openbox and once with metacity (the two run side by side, each on a display of its own). Each
-# run works the built program (tests/desktop/tst_program.py: frames, resizing, maximising, the
-# drill road, activation and focus, the time-over road, the access key, and under a dark desktop
-# theme, gtk3 with Adwaita:dark, the contrast of the texts measured in pixels) and runs the
-# toolkit's desktop tests (ctest -L desktop). Then the Wayland check: under weston with XWayland
-# the main window is an X window.
+# run is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames,
+# resizing, maximising, the drill road, activation and focus, the time-over road, the access key,
+# and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the texts measured in
+# pixels) and the toolkit's desktop tests. Then the Wayland check: under weston with XWayland the
+# main window is an X window, with the design's outer size.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
 # TAFEL_DESKTOP_DISPLAY sets the first of the two display numbers used (default 30).
 set -euo pipefail
@@ -25,8 +25,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 say "Building the program and the toolkit tests ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
-cmake --build "$build" -j 2
+build_tree "$build" "${test_tree_options[@]}"
 
 # One window manager's run, on display :$1; its output goes to $work/$2.log.
 desktop_run() {
@@ -34,14 +33,19 @@ desktop_run() {
     (
         . tests/desktop/xsession.sh
         xsession_start "$display" "$wm" || exit 1
+        export TAFEL_DESKTOP_WM=$wm
         rc=0
-        echo "cases of the program under $wm:"
-        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" || rc=1
+        echo "cases of the program under $wm (ctest -L desktop):"
+        ctest_on_desktop --test-dir "$build" -L desktop -E '^desktop_tst_form$' --output-on-failure -V \
+            >"$work/$wm-program.log" 2>&1 || rc=1
+        # Each case's line; the whole log where something failed.
+        grep -E '^[0-9]+: +(ok|FAILED) ' "$work/$wm-program.log" | sed 's/^[0-9]*: //' || true
+        [ "$rc" -eq 0 ] || cat "$work/$wm-program.log"
         echo "toolkit tests under $wm (ctest -L desktop):"
-        # A second try for a test that failed once while the other window manager's run shares the
-        # processor; the log keeps the first failure.
-        TAFEL_DESKTOP_WM=$wm ctest --test-dir "$build" -L desktop --output-on-failure --repeat until-pass:2 >"$work/$wm-ctest.log" 2>&1 ||
-            { cat "$work/$wm-ctest.log"; rc=1; }
+        # A second try for a toolkit test that failed once while the other window manager's run
+        # shares the processor; the log keeps the first failure.
+        ctest_on_desktop --test-dir "$build" -R '^desktop_tst_form$' --output-on-failure --repeat until-pass:2 \
+            >"$work/$wm-ctest.log" 2>&1 || { cat "$work/$wm-ctest.log"; rc=1; }
         grep -E '^ *[0-9]+/[0-9]+ Test|FAIL!|Loc:' "$work/$wm-ctest.log" || true
         exit "$rc"
     ) >"$work/$wm.log" 2>&1

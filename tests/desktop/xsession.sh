@@ -39,6 +39,13 @@ xsession_wm_running() {
     xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"'
 }
 
+# The first display number from $1 on that no X server of this machine holds.
+xsession_free_display() {
+    local display=$1
+    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+    echo "$display"
+}
+
 xsession_start() {
     local display=$1 wm=${2:-none} size=${XSESSION_SCREEN:-1280x1024x24}
     xsession_dir=$(mktemp -d)
