@@ -2,6 +2,7 @@
 #include "form.h"
 
 #include "application.h"
+#include "placement.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -9,7 +10,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMargins>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace tk {
 
@@ -41,6 +44,8 @@ void Form::ShowForm() {
 void Form::SetOuterGeometry(int left, int top, int width, int height) {
     designOuterSize_ = QSize(width, height);
     fitPending_ = true;
+    designPlace_ = QPoint(left, top);
+    placePending_ = true;
     resize(designOuterSize_);
     move(left, top);
 }
@@ -70,7 +75,44 @@ void Form::FitOuterSize() {
         resize(client);
 }
 
+void Form::PlaceInsideScreen() {
+    if (!placePending_)
+        return;
+    placePending_ = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // The designed outer frame, whatever frame the window manager gives: the outer size is
+    // fitted to it once the frame is known.
+    const QRect designed(designPlace_, designOuterSize_);
+    QScreen* on = QGuiApplication::screenAt(designed.center());
+    if (!on)
+        on = screen();
+    if (!on)
+        return;
+    const QRect fitted = FitIntoArea(designed, on->availableGeometry());
+    if (fitted.topLeft() != designed.topLeft())
+        move(fitted.topLeft());
+}
+
+void Form::KeepInsideScreen() {
+    if (!isVisible() || placePending_ || fitPending_ ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || !screen())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = FitIntoArea(frame, screen()->availableGeometry());
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
+}
+
+void Form::WatchScreen(QScreen* on) {
+    disconnect(areaChanged_);
+    if (on)
+        areaChanged_ = connect(on, &QScreen::availableGeometryChanged, this, &Form::KeepInsideScreen);
+}
+
 void Form::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        PlaceInsideScreen();
     // Shown again maximised, the window is mapped anew: first at its normal geometry, so that the
     // window manager restores it to that size and place when the user un-maximises it.
     if (!event->spontaneous() && (windowState() & Qt::WindowMaximized) && normalGeometry().isValid())
@@ -78,6 +120,14 @@ void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (fitPending_)
         QTimer::singleShot(0, this, &Form::FitOuterSize);
+    if (!screenWatched_ && windowHandle()) {
+        screenWatched_ = true;
+        WatchScreen(windowHandle()->screen());
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* on) {
+            WatchScreen(on);
+            KeepInsideScreen();
+        });
+    }
 }
 
 void Form::moveEvent(QMoveEvent* event) {
@@ -101,7 +151,7 @@ void Form::closeEvent(QCloseEvent* event) {
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (auto* app = Application::Instance())
-        app->FormHidden(this);
+        app->FormHidden(this, isActiveWindow());
 }
 
 QAbstractButton* Form::AccessKeyButton(const QString& typed) const {

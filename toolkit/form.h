@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QScreen;
 
 namespace tk {
 
@@ -19,6 +20,9 @@ namespace tk {
 // when the window manager's frame is first known; from then on size, place and maximised state
 // belong to the user and the window manager, also across hiding and showing. The controls stand
 // at fixed places from the top-left corner, so a larger window only shows more background.
+// The frame lies inside the usable area of its screen: at its first show the designed frame is
+// moved by the least distance that makes it fit, and so is the frame on a change of its screen
+// or of that screen's usable area; a frame that fits keeps its place.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -56,10 +60,18 @@ private:
     void FitOuterSize();
     QMargins FrameMargins() const;
     QAbstractButton* AccessKeyButton(const QString& typed) const;
+    // Fitting into the screen's usable area.
+    void PlaceInsideScreen();
+    void KeepInsideScreen();
+    void WatchScreen(QScreen* screen);
 
     QPointer<QAbstractButton> defaultButton_;
     QSize designOuterSize_;
     bool fitPending_ = false;
+    QPoint designPlace_;
+    bool placePending_ = false;
+    bool screenWatched_ = false;
+    QMetaObject::Connection areaChanged_;
 };
 
 } // namespace tk

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -137,6 +138,11 @@ void MessageBox::changeEvent(QEvent* event) {
         });
 }
 
+void MessageBox::hideEvent(QHideEvent* event) {
+    hadFocusAtClose_ = isActiveWindow();
+    QDialog::hideEvent(event);
+}
+
 namespace {
 
 // Both kinds of box: shown modally, and the focus handed back to the active window afterwards.
@@ -146,7 +152,7 @@ void RunBox(MessageBox::Icon icon, const QString& text) {
     MessageBox box(icon, text);
     box.exec();
     if (auto* app = Application::Instance())
-        app->ModalBoxClosed();
+        app->ModalBoxClosed(box.HadFocusAtClose());
 }
 
 } // namespace
