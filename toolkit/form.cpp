@@ -95,10 +95,11 @@ void Form::PlaceInsideScreen() {
 }
 
 void Form::KeepInsideScreen() {
-    if (!isVisible() || placePending_ || fitPending_ ||
+    if (!isVisible() || placePending_ ||
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || !screen())
         return;
-    const QRect frame = frameGeometry();
+    // Before the frame is known the outer size is the designed one, which it is fitted to.
+    const QRect frame(frameGeometry().topLeft(), fitPending_ ? designOuterSize_ : frameGeometry().size());
     const QRect fitted = FitIntoArea(frame, screen()->availableGeometry());
     if (fitted.topLeft() != frame.topLeft())
         move(fitted.topLeft());
@@ -110,9 +111,14 @@ void Form::WatchScreen(QScreen* on) {
         areaChanged_ = connect(on, &QScreen::availableGeometryChanged, this, &Form::KeepInsideScreen);
 }
 
-void Form::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
+void Form::setVisible(bool visible) {
+    // Placed before the window system's window is made, so that it is mapped at its place.
+    if (visible && !isVisible())
         PlaceInsideScreen();
+    QWidget::setVisible(visible);
+}
+
+void Form::showEvent(QShowEvent* event) {
     // Shown again maximised, the window is mapped anew: first at its normal geometry, so that the
     // window manager restores it to that size and place when the user un-maximises it.
     if (!event->spontaneous() && (windowState() & Qt::WindowMaximized) && normalGeometry().isValid())

@@ -45,6 +45,7 @@ public:
     // Handles the keys of the window's layer; returns true when the key was used.
     bool RouteKey(QWidget* target, QKeyEvent* event);
     void FireActivated() { emit Activated(); }
+    void setVisible(bool visible) override;
 
 signals:
     void Activated();

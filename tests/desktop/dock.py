@@ -12,7 +12,7 @@ Needs python3-xlib.
 import signal
 import sys
 
-from Xlib import X, display
+from Xlib import X, Xutil, display
 
 
 def main():
@@ -24,6 +24,10 @@ def main():
                                     X.CopyFromParent, background_pixel=screen.black_pixel)
     atom = d.intern_atom
     win.set_wm_name("dock")
+    # Its place is its own: without this a window manager may place it as it places others.
+    win.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize | Xutil.PMinSize | Xutil.PMaxSize, x=0,
+                            y=full - height, width=width, height=height, min_width=width, min_height=height,
+                            max_width=width, max_height=height)
     # Type and strut are set before the window is mapped: a window manager reads them at the map.
     win.change_property(atom("_NET_WM_WINDOW_TYPE"), atom("ATOM"), 32,
                         [atom("_NET_WM_WINDOW_TYPE_DOCK")])

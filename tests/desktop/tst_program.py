@@ -11,6 +11,7 @@ any case failed. Without CASE arguments every case runs, the time-over road (61 
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -44,6 +45,7 @@ def start():
     menu = xdesk.window(MENU, timeout=10)
     xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu))
     xdesk.wait_for("the menu on the accessibility bus", lambda: ui.window(MENU), timeout=10)
+    xdesk.calibrate(ui.window(MENU), menu)
     return menu
 
 
@@ -594,6 +596,28 @@ def case_fit_screen():
         f"{t.split(' - ')[-1]} {r[2]}x{r[3]}+{r[0]}+{r[1]}" for t, r in seen.items())
 
 
+
+def case_dock_arrives():
+    """A panel that appears at the bottom of the screen while the menu is shown (a change of the
+    screen's usable area) moves the menu by the least distance into the area that is left."""
+    menu = xdesk.window(MENU)
+    before = frame_settled(menu)
+    dock = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "dock.py"), "40"],
+                            stdout=subprocess.DEVNULL)
+    try:
+        full = xdesk.screen_size()
+        area = xdesk.wait_for("the panel's strut", lambda: (a := work_area())[3] == full[1] - 40 and a)
+        xdesk.wait_for("the menu inside the area", lambda: inside(xdesk.frame_rect(menu), area))
+        after = frame_settled(menu)
+        expect(inside(after, area), f"menu at {after}, outside {area}")
+        expected = fitted(before, area, 1.0)
+        expect(xdesk.near(after, expected), f"menu at {after}, not at {expected}")
+    finally:
+        dock.terminate()
+        dock.wait()
+    return f"menu {before[2]}x{before[3]}+{before[0]}+{before[1]} -> +{after[0]}+{after[1]} for the area {area}"
+
+
 CASES = {
     "frames": case_frames,
     "resize": case_resize_move_hide_show,
@@ -606,6 +630,7 @@ CASES = {
     "accesskey": case_access_key,
     "darktheme": case_dark_theme,
     "fitscreen": case_fit_screen,
+    "dockarrives": case_dock_arrives,
     "focus-evaluation": case_focus_after_evaluation,
     "focus-errorbox": case_focus_after_error_box,
     "focus-timeover": case_focus_after_time_over,
