@@ -426,9 +426,14 @@ def menu_aside():
     menu = start()
     x, y, w, h = frame_settled(menu)
     xdesk.drag(x + 250, y + 8, x + 250 + 508, y + 8 + 333)
+    if frame_settled(menu)[:2] == (x, y):
+        # GNOME's Wayland session sees no X input on its frames: moved by the window manager.
+        xdesk.run("wmctrl", "-i", "-r", str(menu), "-e", f"0,{x + 508},{y + 333},-1,-1")
     x, y, w, h = frame_settled(menu)
-    expect((x, y) == (182 + 508, 127 + 333), f"the menu was not moved aside: {x},{y}")
-    return x + w - 40, y + h - 40  # the background, right of the buttons and below the help text
+    point = x + w - 40, y + h - 40  # the background, right of the buttons and below the help text
+    covered = [t for t, (l, t_, wd, ht) in DESIGN.items() if t != MENU and l <= point[0] < l + wd and t_ <= point[1] < t_ + ht]
+    expect(not covered, f"the menu was not moved aside: {x},{y}")
+    return point
 
 
 def choose_menu(way, point):
