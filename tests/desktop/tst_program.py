@@ -405,13 +405,18 @@ def case_dark_theme():
 
 # How the user picks the menu: a click into it, the task bar (_NET_ACTIVE_WINDOW from a pager) or
 # Alt+Tab; and how long after the program's step. TAFEL_FOCUS_TRIALS=diagonal tries each way at
-# one of the delays (click 0.1 s, task bar 0.3 s, Alt+Tab 0.8 s), "full" every way at every delay.
+# one of the delays (click 0.1 s, task bar 0.3 s, Alt+Tab 0.8 s), "full" every way at every delay,
+# and a list such as "click@0.1,taskbar@0.3" those trials. The time-over case, at 61 s a trial,
+# takes the diagonal unless TAFEL_FOCUS_TRIALS_TIMEOVER says otherwise.
 WAYS = ("click", "taskbar", "alttab")
 DELAYS = (0.1, 0.3, 0.8)
 
 
-def trials(full_default=True):
-    mode = os.environ.get("TAFEL_FOCUS_TRIALS", "full" if full_default else "diagonal")
+def trials(time_over=False):
+    if time_over:
+        mode = os.environ.get("TAFEL_FOCUS_TRIALS_TIMEOVER", "diagonal")
+    else:
+        mode = os.environ.get("TAFEL_FOCUS_TRIALS", "full")
     if mode == "full":
         return [(way, delay) for way in WAYS for delay in DELAYS]
     if mode == "diagonal":
@@ -526,7 +531,7 @@ def case_focus_after_time_over():
     picks the menu: it keeps the focus. A 61 s drill per trial, so one delay for each way."""
     point = menu_aside()
     said = []
-    for way, delay in trials(full_default=False):
+    for way, delay in trials(time_over=True):
         open_drill(SQUARES)
         box = xdesk.window("tafelflink", timeout=70)
         focus_on("tafelflink")
