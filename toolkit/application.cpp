@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWindow>
 
@@ -52,6 +53,10 @@ protected:
 namespace {
 
 Application* theApplication = nullptr;
+
+// What the focus bookkeeping decides, for finding out what a window manager does:
+// QT_LOGGING_RULES=tafel.focus.debug=true
+Q_LOGGING_CATEGORY(lcFocus, "tafel.focus", QtWarningMsg)
 
 // A focus request of ours that the window system has not answered within this time is forgotten,
 // and a focus arriving later for that window counts as the user's choice: a window manager maps
@@ -162,6 +167,8 @@ void Application::ModalBoxClosed(bool hadFocus) {
 }
 
 void Application::UserInput() {
+    if (holding_ || undoTo_)
+        qCDebug(lcFocus) << clock_.elapsed() << "the user's input ends the hold";
     holding_ = false;
     undoTo_ = nullptr;
 }
@@ -175,6 +182,7 @@ void Application::HoldFocus() {
         return;
     holding_ = true;
     holdUntil_ = clock_.elapsed() + FallbackFocusTime;
+    qCDebug(lcFocus) << clock_.elapsed() << "hold for" << target->windowTitle();
     QTimer::singleShot(0, this, [this, target] {
         if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow())
             RequestFocus(target);
@@ -192,6 +200,8 @@ void Application::FocusWindowChanged(QWindow* window) {
     const qint64 now = clock_.elapsed();
     // Whatever it is, the first change after a hide or a box ends the hold.
     const bool fallback = std::exchange(holding_, false) && now <= holdUntil_;
+    qCDebug(lcFocus) << now << "focus on" << (window ? window->title() : QStringLiteral("none"))
+                     << (fallback ? "(first change after the hold)" : "");
     if (!window)
         return;
     Form* form = nullptr;
@@ -218,8 +228,10 @@ void Application::FocusWindowChanged(QWindow* window) {
         undoTo_ = activeForm_;
         QTimer::singleShot(0, this, [this] {
             Form* target = std::exchange(undoTo_, nullptr);
-            if (target && target == activeForm_ && target->isVisible() && !exiting_)
+            if (target && target == activeForm_ && target->isVisible() && !exiting_) {
+                qCDebug(lcFocus) << clock_.elapsed() << "fallback undone";
                 RequestFocus(target);
+            }
         });
         return;
     }
