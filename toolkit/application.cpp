@@ -228,7 +228,8 @@ void Application::FocusWindowChanged(QWindow* window) {
         undoTo_ = activeForm_;
         QTimer::singleShot(0, this, [this] {
             Form* target = std::exchange(undoTo_, nullptr);
-            if (target && target == activeForm_ && target->isVisible() && !exiting_) {
+            if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow() &&
+                !exiting_) {
                 qCDebug(lcFocus) << clock_.elapsed() << "fallback undone";
                 RequestFocus(target);
             }

@@ -115,7 +115,11 @@ void Form::setVisible(bool visible) {
     // Placed before the window system's window is made, so that it is mapped at its place.
     if (visible && !isVisible())
         PlaceInsideScreen();
+    // Read before hiding: the hide itself may take the focus away.
+    hadFocusAtHide_ =
+        !visible && isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle();
     QWidget::setVisible(visible);
+    hadFocusAtHide_ = false;
 }
 
 void Form::showEvent(QShowEvent* event) {
@@ -157,7 +161,7 @@ void Form::closeEvent(QCloseEvent* event) {
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (auto* app = Application::Instance())
-        app->FormHidden(this, isActiveWindow());
+        app->FormHidden(this, hadFocusAtHide_);
 }
 
 QAbstractButton* Form::AccessKeyButton(const QString& typed) const {

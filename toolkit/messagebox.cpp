@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -138,9 +137,11 @@ void MessageBox::changeEvent(QEvent* event) {
         });
 }
 
-void MessageBox::hideEvent(QHideEvent* event) {
-    hadFocusAtClose_ = isActiveWindow();
-    QDialog::hideEvent(event);
+void MessageBox::setVisible(bool visible) {
+    // Read before hiding: the hide itself may take the focus away.
+    if (!visible && isVisible())
+        hadFocusAtClose_ = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    QDialog::setVisible(visible);
 }
 
 namespace {

@@ -24,9 +24,10 @@ public:
     // Whether the box had the focus when it closed.
     bool HadFocusAtClose() const { return hadFocusAtClose_; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void changeEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     bool hadFocusAtClose_ = false;

@@ -580,7 +580,8 @@ def case_fit_screen():
     error box."""
     scale = float(os.environ.get("QT_SCALE_FACTOR", "1"))
     area = work_area()
-    seen = {MENU: frame_settled(xdesk.window(MENU))}
+    stop()  # each window's first show, not a place the user gave it in an earlier case
+    seen = {MENU: frame_settled(start())}
     for title in (SMALL, BIG, SQUARES):
         seen[title] = frame_settled(open_drill(title))
         if title == SMALL:
