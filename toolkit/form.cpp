@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace tk {
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -90,8 +92,31 @@ void Form::PlaceInsideScreen() {
     if (!on)
         return;
     const QRect fitted = FitIntoArea(designed, on->availableGeometry());
+    fittedPlace_ = fitted.topLeft();
+    returnPending_ = true;
     if (fitted.topLeft() != designed.topLeft())
         move(fitted.topLeft());
+}
+
+void Form::FitOuterSizeAndPlace() {
+    const bool fitting = fitPending_;
+    FitOuterSize();
+    if (fitting && !fitPending_)
+        ReturnToFittedPlace();
+}
+
+void Form::ReturnToFittedPlace() {
+    // Until its outer size is fitted the window is mapped taller than designed, by its title bar,
+    // and a window manager that keeps windows inside the screen (metacity) may have moved it for
+    // that: once fitted, it goes to the place where it fits.
+    if (!std::exchange(returnPending_, false))
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && frameGeometry().topLeft() != fittedPlace_)
+            move(fittedPlace_);
+    });
 }
 
 void Form::KeepInsideScreen() {
@@ -129,7 +154,7 @@ void Form::showEvent(QShowEvent* event) {
         setGeometry(normalGeometry());
     QWidget::showEvent(event);
     if (fitPending_)
-        QTimer::singleShot(0, this, &Form::FitOuterSize);
+        QTimer::singleShot(0, this, &Form::FitOuterSizeAndPlace);
     if (!screenWatched_ && windowHandle()) {
         screenWatched_ = true;
         WatchScreen(windowHandle()->screen());
@@ -142,12 +167,12 @@ void Form::showEvent(QShowEvent* event) {
 
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    FitOuterSize();
+    FitOuterSizeAndPlace();
 }
 
 void Form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FitOuterSize();
+    FitOuterSizeAndPlace();
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -64,6 +64,8 @@ private:
     // Fitting into the screen's usable area.
     void PlaceInsideScreen();
     void KeepInsideScreen();
+    void FitOuterSizeAndPlace();
+    void ReturnToFittedPlace();
     void WatchScreen(QScreen* screen);
 
     QPointer<QAbstractButton> defaultButton_;
@@ -71,6 +73,8 @@ private:
     bool fitPending_ = false;
     QPoint designPlace_;
     bool placePending_ = false;
+    QPoint fittedPlace_;
+    bool returnPending_ = false;
     bool screenWatched_ = false;
     // Whether the window had the focus when the program hid it (a hide by the window system, as
     // when the user minimises it, starts no holding of the focus).
