@@ -18,6 +18,15 @@
 
 namespace tk {
 
+namespace {
+
+// A window manager frames a new window within a few hundred milliseconds: ten looks at the frame,
+// 100 ms apart, wait for it a second.
+constexpr int FrameLooks = 10;
+constexpr int FrameLookInterval = 100;
+
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (auto* app = Application::Instance())
         app->RegisterForm(this);
@@ -49,7 +58,7 @@ void Form::SetOuterGeometry(int left, int top, int width, int height) {
     designPlace_ = QPoint(left, top);
     placePending_ = true;
     resize(designOuterSize_);
-    move(left, top);
+    move(FittedDesignPlace());
 }
 
 QMargins Form::FrameMargins() const {
@@ -77,25 +86,26 @@ void Form::FitOuterSize() {
         resize(client);
 }
 
-void Form::PlaceInsideScreen() {
-    if (!placePending_)
-        return;
-    placePending_ = false;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
+QPoint Form::FittedDesignPlace() const {
     // The designed outer frame, whatever frame the window manager gives: the outer size is
     // fitted to it once the frame is known.
     const QRect designed(designPlace_, designOuterSize_);
     QScreen* on = QGuiApplication::screenAt(designed.center());
     if (!on)
         on = screen();
-    if (!on)
+    return on ? FitIntoArea(designed, on->availableGeometry()).topLeft() : designPlace_;
+}
+
+void Form::PlaceInsideScreen() {
+    if (!std::exchange(placePending_, false))
         return;
-    const QRect fitted = FitIntoArea(designed, on->availableGeometry());
-    fittedPlace_ = fitted.topLeft();
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // Fitted when the window was made, and again now: the usable area may have changed since.
+    fittedPlace_ = FittedDesignPlace();
     returnPending_ = true;
-    if (fitted.topLeft() != designed.topLeft())
-        move(fitted.topLeft());
+    if (fittedPlace_ != pos())
+        move(fittedPlace_);
 }
 
 void Form::FitOuterSizeAndPlace() {
@@ -103,6 +113,13 @@ void Form::FitOuterSizeAndPlace() {
     FitOuterSize();
     if (fitting && !fitPending_)
         ReturnToFittedPlace();
+    // A window manager that puts the frame so that the client stays where Qt asked (mutter, when
+    // it keeps the taller first frame inside the screen) changes no geometry that Qt reports:
+    // look again for the frame a few times.
+    if (fitPending_ && isVisible() && frameLooks_ < FrameLooks) {
+        ++frameLooks_;
+        QTimer::singleShot(FrameLookInterval, this, &Form::FitOuterSizeAndPlace);
+    }
 }
 
 void Form::ReturnToFittedPlace() {

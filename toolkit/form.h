@@ -62,6 +62,7 @@ private:
     QMargins FrameMargins() const;
     QAbstractButton* AccessKeyButton(const QString& typed) const;
     // Fitting into the screen's usable area.
+    QPoint FittedDesignPlace() const;
     void PlaceInsideScreen();
     void KeepInsideScreen();
     void FitOuterSizeAndPlace();
@@ -75,6 +76,7 @@ private:
     bool placePending_ = false;
     QPoint fittedPlace_;
     bool returnPending_ = false;
+    int frameLooks_ = 0;
     bool screenWatched_ = false;
     // Whether the window had the focus when the program hid it (a hide by the window system, as
     // when the user minimises it, starts no holding of the focus).
