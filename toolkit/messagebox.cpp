@@ -148,6 +148,13 @@ void MessageBox::changeEvent(QEvent* event) {
         });
 }
 
+void MessageBox::setVisible(bool visible) {
+    // Read before hiding: the hide itself may take the focus away.
+    if (!visible && isVisible())
+        hadFocusAtClose_ = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    QDialog::setVisible(visible);
+}
+
 namespace {
 
 // Both kinds of box: shown modally, and the focus handed back to the active window afterwards.
@@ -157,7 +164,7 @@ void RunBox(MessageBox::Icon icon, const QString& text) {
     MessageBox box(icon, text);
     box.exec();
     if (auto* app = Application::Instance())
-        app->ModalBoxClosed();
+        app->ModalBoxClosed(box.HadFocusAtClose());
 }
 
 } // namespace

@@ -309,11 +309,25 @@ class Program:
         self.log.close()
 
 
+# Under QT_SCALE_FACTOR a Qt program may give its extents in its own unscaled pixels: the factor
+# from those to the X server's pixels, found by calibrate().
+extents_scale = 1.0
+
+
 def extents(node):
     """(x, y, width, height) of an accessible object on the screen. Always screen coordinates:
     Qt 6.4 gives those for WINDOW_COORDS too, Qt 6.8 and later give that relative to the window."""
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return e.x, e.y, e.width, e.height
+    f = extents_scale
+    return round(e.x * f), round(e.y * f), round(e.width * f), round(e.height * f)
+
+
+def calibrate(node, win):
+    """Sets extents_scale from a window's accessible object and its X window."""
+    global extents_scale
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    width = client_rect(win)[2]
+    extents_scale = round(4 * width / e.width) / 4 if e.width > 0 else 1.0
 
 
 def center(node):

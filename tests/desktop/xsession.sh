@@ -4,7 +4,8 @@
 # all of them stopped again by xsession_stop (also when the caller exits).
 #
 #   . tests/desktop/xsession.sh
-#   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, none
+#   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, kwin, none
+#   (or xsession_start_mutter: GNOME's Wayland session, with its own Xwayland)
 #   ... run programs on $DISPLAY ...
 #   xsession_stop
 #
@@ -46,6 +47,18 @@ xsession_free_display() {
     echo "$display"
 }
 
+# The session bus, with the accessibility bus started on it.
+xsession_bus() {
+    local address
+    address=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$xsession_dir/bus") ||
+        xsession_fail "no D-Bus session" || return 1
+    export DBUS_SESSION_BUS_ADDRESS=${address%%$'\n'*}
+    xsession_pids+=("${address##*$'\n'}")
+    # The accessibility bus starts on demand; start it now, so programs find it when they start.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+        xsession_fail "no accessibility bus" || return 1
+}
+
 xsession_start() {
     local display=$1 wm=${2:-none} size=${XSESSION_SCREEN:-1280x1024x24}
     xsession_dir=$(mktemp -d)
@@ -57,24 +70,45 @@ xsession_start() {
     xsession_pids+=($!)
     xsession_wait 100 xdpyinfo || xsession_fail "Xvfb :$display did not start: $(cat "$xsession_dir/xvfb.log")" || return 1
 
-    local address
-    address=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$xsession_dir/bus") ||
-        xsession_fail "no D-Bus session" || return 1
-    export DBUS_SESSION_BUS_ADDRESS=${address%%$'\n'*}
-    xsession_pids+=("${address##*$'\n'}")
-    # The accessibility bus starts on demand; start it now, so programs find it when they start.
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
-        xsession_fail "no accessibility bus" || return 1
+    xsession_bus || return 1
 
     case "$wm" in
     none) return 0 ;;
     openbox) openbox --sm-disable >"$xsession_dir/wm.log" 2>&1 & ;;
     metacity) metacity --replace --no-composite >"$xsession_dir/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --replace --compositor=off --sm-client-disable >"$xsession_dir/wm.log" 2>&1 & ;;
+    # KDE's window manager; without compositing, which only costs processor time on Xvfb.
+    kwin) KWIN_COMPOSE=N kwin_x11 --replace >"$xsession_dir/wm.log" 2>&1 & ;;
     *) xsession_fail "unknown window manager $wm" || return 1 ;;
     esac
     xsession_pids+=($!)
     xsession_wait 150 xsession_wm_running || xsession_fail "$wm did not start: $(cat "$xsession_dir/wm.log")" || return 1
+}
+
+# GNOME's Wayland session instead of Xvfb: mutter as a headless Wayland compositor with one
+# virtual monitor (XSESSION_SCREEN, default 1280x1024) and its own rootless Xwayland, on which X
+# programs run. mutter chooses the X display itself and names it in its log; the X server's key
+# is the file it writes into XDG_RUNTIME_DIR. Exports WAYLAND_DISPLAY, DISPLAY and XAUTHORITY
+# besides what xsession_start exports. The packages: mutter xwayland, and those above.
+xsession_start_mutter() {
+    local size=${XSESSION_SCREEN:-1280x1024x24}
+    size=${size%x*}
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    trap xsession_stop EXIT
+    xsession_bus || return 1
+    mutter --wayland --headless --virtual-monitor "$size" >"$xsession_dir/wm.log" 2>&1 &
+    xsession_pids+=($!)
+    xsession_wait 150 grep -q 'Using public X11 display' "$xsession_dir/wm.log" ||
+        xsession_fail "mutter started no Xwayland: $(cat "$xsession_dir/wm.log")" || return 1
+    DISPLAY=$(grep -o 'Using public X11 display :[0-9]*' "$xsession_dir/wm.log" | grep -o ':[0-9]*$')
+    WAYLAND_DISPLAY=$(grep -o "Using Wayland display name '[^']*'" "$xsession_dir/wm.log" | cut -d"'" -f2)
+    XAUTHORITY=$(ls "$xsession_dir"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
+    export DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    xsession_wait 150 xdpyinfo || xsession_fail "no Xwayland on $DISPLAY: $(cat "$xsession_dir/wm.log")" || return 1
+    xsession_wait 150 xsession_wm_running || xsession_fail "mutter manages no X windows: $(cat "$xsession_dir/wm.log")" || return 1
 }
 
 xsession_stop() {
