@@ -133,6 +133,8 @@ say "In a Wayland session (weston, headless, with XWayland)"
         rm -rf "$runtime"
     }
     trap cleanup EXIT
+    . tests/desktop/xsession.sh
+    xsession_socket_dir
     weston --backend=headless-backend.so --xwayland --socket=tafel-wayland --idle-time=0 \
         --log="$runtime/weston.log" >/dev/null 2>&1 &
     weston_pid=$!

@@ -40,6 +40,12 @@ xsession_wm_running() {
     xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"'
 }
 
+# The folder of the X servers' sockets, which a fresh machine (or root) may not have yet: Xvfb
+# makes it itself, mutter 48's and weston 10's Xwayland refuse to start without it.
+xsession_socket_dir() {
+    [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+}
+
 # The first display number from $1 on that no X server of this machine holds.
 xsession_free_display() {
     local display=$1
@@ -99,6 +105,7 @@ xsession_start_mutter() {
     unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
     trap xsession_stop EXIT
     xsession_bus || return 1
+    xsession_socket_dir
     mutter --wayland --headless --virtual-monitor "$size" >"$xsession_dir/wm.log" 2>&1 &
     xsession_pids+=($!)
     xsession_wait 150 grep -q 'Using public X11 display' "$xsession_dir/wm.log" ||
