@@ -65,6 +65,22 @@ xsession_bus() {
         xsession_fail "no accessibility bus" || return 1
 }
 
+# Plasma 6 keeps the global shortcuts (Alt+Tab among them) in a daemon of their own, which a
+# Plasma session starts before kwin_x11 registers its shortcuts there; Plasma 5's kwin needs none.
+xsession_kglobalaccel() {
+    local daemon
+    for daemon in /usr/lib/*/libexec/kglobalacceld /usr/libexec/kglobalacceld; do
+        [ -x "$daemon" ] || continue
+        "$daemon" >"$xsession_dir/kglobalacceld.log" 2>&1 &
+        xsession_pids+=($!)
+        xsession_wait 100 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.kde.kglobalaccel | grep -q "boolean true"' ||
+            xsession_fail "kglobalacceld did not start: $(cat "$xsession_dir/kglobalacceld.log")" || return 1
+        return 0
+    done
+    return 0
+}
+
 xsession_start() {
     local display=$1 wm=${2:-none} size=${XSESSION_SCREEN:-1280x1024x24}
     xsession_dir=$(mktemp -d)
@@ -84,7 +100,10 @@ xsession_start() {
     metacity) metacity --replace --no-composite >"$xsession_dir/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --replace --compositor=off --sm-client-disable >"$xsession_dir/wm.log" 2>&1 & ;;
     # KDE's window manager; without compositing, which only costs processor time on Xvfb.
-    kwin) KWIN_COMPOSE=N kwin_x11 --replace >"$xsession_dir/wm.log" 2>&1 & ;;
+    kwin)
+        xsession_kglobalaccel || return 1
+        KWIN_COMPOSE=N kwin_x11 --replace >"$xsession_dir/wm.log" 2>&1 &
+        ;;
     *) xsession_fail "unknown window manager $wm" || return 1 ;;
     esac
     xsession_pids+=($!)
