@@ -44,7 +44,8 @@ def start():
     global program
     program = xdesk.Program(program_path, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     menu = xdesk.window(MENU, timeout=10)
-    xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu))
+    # A window manager on a loaded machine (mutter draws in software) may take a while.
+    xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu), timeout=15)
     xdesk.wait_for("the menu on the accessibility bus", lambda: ui.window(MENU), timeout=10)
     xdesk.calibrate(ui.window(MENU), menu)
     return menu
