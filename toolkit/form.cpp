@@ -130,8 +130,12 @@ void Form::ReturnToFittedPlace() {
         return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && frameGeometry().topLeft() != fittedPlace_)
+    // Only from where the window manager put it: a move made meanwhile (by the program, or by the
+    // user) stands.
+    const QPoint placed = frameGeometry().topLeft();
+    QTimer::singleShot(0, this, [this, placed] {
+        const QPoint now = frameGeometry().topLeft();
+        if (isVisible() && now == placed && now != fittedPlace_)
             move(fittedPlace_);
     });
 }
