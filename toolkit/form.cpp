@@ -130,12 +130,8 @@ void Form::ReturnToFittedPlace() {
         return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
-    // Only from where the window manager put it: a move made meanwhile (by the program, or by the
-    // user) stands.
-    const QPoint placed = frameGeometry().topLeft();
-    QTimer::singleShot(0, this, [this, placed] {
-        const QPoint now = frameGeometry().topLeft();
-        if (isVisible() && now == placed && now != fittedPlace_)
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && frameGeometry().topLeft() != fittedPlace_)
             move(fittedPlace_);
     });
 }

@@ -153,16 +153,16 @@ private slots:
         t.form->resize(520, 410);
         QTRY_COMPARE(t.form->size(), QSize(520, 410));
         t.form->move(260, 190);
-        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
+        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
         QTest::qWait(300);
         QCOMPARE(t.form->size(), QSize(520, 410));
-        const QRect placed = FrameOnScreen(t.form.get());
+        const QRect placed = t.form->frameGeometry();
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
         QTest::qWait(300);
-        QCOMPARE(FrameOnScreen(t.form.get()), placed);
+        QCOMPARE(t.form->frameGeometry(), placed);
     }
 
     void aMaximisedWindowStaysMaximisedAcrossHidingAndRestoresToItsSize() {
