@@ -44,6 +44,9 @@ debian_archive() {
         awk -v c="$host_codename" '$1 == c { print $2; exit }'
 }
 
+# Testing and unstable: this archive's copy of them may carry a Release date that has run out.
+moving_suite() { [ "$1" = testing ] || [ "$1" = unstable ]; }
+
 # The minbase tarball of a release, made once and kept; "testing" is remade after a week.
 root_tarball() {
     local suite=$1 tarball=$cache/$1.tar archive
@@ -56,7 +59,7 @@ root_tarball() {
     local options=(--variant=minbase --include=git,ca-certificates --components=main)
     # The archive's testing suite may carry a Release date that has run out; apt would refuse its
     # lists then. The setting stays in the root (fresh_root says so each time).
-    if [ "$suite" = testing ] || [ "$suite" = unstable ]; then
+    if moving_suite "$suite"; then
         options+=(--aptopt='Acquire::Check-Valid-Until "false"')
     fi
     say "Making a minimal root of Debian $suite (mmdebstrap, from $archive)" >&2
@@ -70,7 +73,7 @@ root_tarball() {
 fresh_root() {
     local suite=$1 name=$2 dir=$cache/$2 tarball
     tarball=$(root_tarball "$suite") || return 1
-    if [ "$suite" = testing ] || [ "$suite" = unstable ]; then
+    if moving_suite "$suite"; then
         say "NOTE: apt's date check of the Release file (Check-Valid-Until) is off in the $suite root" >&2
     fi
     # (Called where set -e does not hold: each step checked.)
