@@ -111,6 +111,14 @@ cleanup_root() {
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
+# What failed, from a root's log: the failed cases and checks with their places, so that the end
+# of the check's output says what to look at; the whole log stays in build/releases/.
+failures() {
+    grep -E '(FAILED +[a-z-]+ +[0-9.]+ s |FAIL! |Loc: \[|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|^\[[^]]*\] [A-Za-z.]*(Failure|Error): | [0-9a-z-]+ FAILED [0-9]+m)' "$1" |
+        awk '!seen[$0]++' | tail -n 30 | sed 's/^/    /'
+    echo "    (the whole log: $1)"
+}
+
 # The release's own stages in a fresh root; the result line goes to $summary.
 check_release() {
     local suite=$1 dir start=$SECONDS rc=0
@@ -121,7 +129,7 @@ check_release() {
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
         TAFEL_STAGES='30-desktop 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 \
-        TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" || true
+        TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true
     if [ -f "$dir/work/summary" ]; then
@@ -134,6 +142,7 @@ check_release() {
     fi
     [ "$rc" -eq 0 ] && verdict=passed || verdict=FAILED
     echo "Debian $suite ($(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null || echo ?), Qt ${qt:-?}): $verdict in $(duration $((SECONDS - start))): $stages" >>"$summary"
+    [ "$rc" -eq 0 ] || failures "$cache/$suite.log" >>"$summary"
     cleanup_root "$dir"
     return "$rc"
 }
@@ -159,7 +168,7 @@ check_host_package() {
     cp scripts/common.sh scripts/check-package.sh "$dir/work/tafelflink/scripts/"
     local verdict=ok
     in_root "$dir" "$suite" "cd /work/tafelflink && bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
-        sed -u "s/^/[$suite, $host_codename package] /" || { verdict=FAILED; rc=1; }
+        sed -u "s/^/[$suite, $host_codename package] /" | tee "$cache/$suite-package.log" || { verdict=FAILED; rc=1; }
     echo "Debian $suite: the package built on Debian $host_codename installed and started: $verdict in $(duration $((SECONDS - start)))" >>"$summary"
     cleanup_root "$dir"
     return "$rc"

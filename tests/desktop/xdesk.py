@@ -46,10 +46,13 @@ def wait_for(what, condition, timeout=5.0, step=0.05):
 def window(title, timeout=5.0):
     """The X id of the mapped client window with exactly this title."""
 
+    # mutter 48 draws the frames in a client of its own (mutter-x11-frames), whose frame windows
+    # carry the client's title: the client is the one the window manager gave a WM_STATE.
     def find():
         out = run("xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", check=False)
         ids = [int(w) for w in out.split()]
-        return ids[0] if ids else None
+        managed = [w for w in ids if "window state" in run("xprop", "-id", str(w), "WM_STATE", check=False)]
+        return (managed or ids or [None])[0]
 
     return wait_for(f"the window '{title}'", find, timeout)
 
