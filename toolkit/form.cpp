@@ -62,10 +62,15 @@ void Form::SetOuterGeometry(int left, int top, int width, int height) {
 }
 
 QMargins Form::FrameMargins() const {
-    const QRect outer = frameGeometry();
-    const QRect client = geometry();
-    return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-            outer.bottom() - client.bottom()};
+    // The window system's own margins: QWidget's copy of them (frameGeometry) is renewed only when
+    // the window is moved or resized, and mutter may frame a window without doing either.
+    if (const QWindow* window = windowHandle())
+        return window->frameMargins();
+    return {};
+}
+
+QRect Form::OuterGeometry() const {
+    return geometry().marginsAdded(FrameMargins());
 }
 
 void Form::FitOuterSize() {
@@ -131,9 +136,18 @@ void Form::ReturnToFittedPlace() {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && frameGeometry().topLeft() != fittedPlace_)
-            move(fittedPlace_);
+        if (isVisible() && OuterGeometry().topLeft() != fittedPlace_)
+            MoveFrameTo(fittedPlace_);
     });
+}
+
+void Form::MoveFrameTo(QPoint place) {
+    // Straight to the window: QWidget::move compares with its own copy of the frame margins, which
+    // may be stale (FrameMargins), and would then take the move for one to where the window is.
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(place);
+    else
+        move(place);
 }
 
 void Form::KeepInsideScreen() {
@@ -141,10 +155,11 @@ void Form::KeepInsideScreen() {
         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || !screen())
         return;
     // Before the frame is known the outer size is the designed one, which it is fitted to.
-    const QRect frame(frameGeometry().topLeft(), fitPending_ ? designOuterSize_ : frameGeometry().size());
+    const QRect outer = OuterGeometry();
+    const QRect frame(outer.topLeft(), fitPending_ ? designOuterSize_ : outer.size());
     const QRect fitted = FitIntoArea(frame, screen()->availableGeometry());
     if (fitted.topLeft() != frame.topLeft())
-        move(fitted.topLeft());
+        MoveFrameTo(fitted.topLeft());
 }
 
 void Form::WatchScreen(QScreen* on) {

@@ -60,6 +60,9 @@ protected:
 private:
     void FitOuterSize();
     QMargins FrameMargins() const;
+    // The outer frame as the window manager has made it (the client area before it is framed).
+    QRect OuterGeometry() const;
+    void MoveFrameTo(QPoint place);
     QAbstractButton* AccessKeyButton(const QString& typed) const;
     // Fitting into the screen's usable area.
     QPoint FittedDesignPlace() const;
