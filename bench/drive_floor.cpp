@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The floor's driver: bench_tafel's measurements on the floor window.
-//   bench_floor startup | open | idle MS | latency ANSWERS | memory | countdown
+// The floors' driver: bench_tafel's measurements on the floor window; "design" is the start of
+// the design floor's window, measured as "startup" measures the floor's.
+//   bench_floor startup | design | open | idle MS | latency ANSWERS | memory | countdown
+#include "designwindow.h"
 #include "floorwindow.h"
 #include "probe.h"
 
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     int fakeArgc = 1;
     QApplication app(fakeArgc, argv);
     std::unique_ptr<FloorWindow> window;
+    std::unique_ptr<DesignWindow> design;
     return probe::RunMode(argc, argv,
                           {{"startup",
                             [mainNs, &window](int, int) {
@@ -100,6 +103,16 @@ int main(int argc, char** argv) {
                                         return window.get();
                                     },
                                     [&window] { window->show(); });
+                            }},
+                           {"design",
+                            [mainNs, &design](int, int) {
+                                return probe::MeasureStartup(
+                                    mainNs,
+                                    [&design] {
+                                        design = std::make_unique<DesignWindow>();
+                                        return design.get();
+                                    },
+                                    [&design] { design->show(); });
                             }},
                            {"open", [](int, int) { return Open(); }},
                            {"idle", [](int ms, int) { return Idle(ms); }},
