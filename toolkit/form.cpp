@@ -38,6 +38,20 @@ void Form::ShowForm() {
         app->ActivateForm(this);
 }
 
+void Form::EnsureBuilt() {
+    if (!pendingBuild_)
+        return;
+    const std::function<void()> build = std::move(pendingBuild_);
+    pendingBuild_ = nullptr;
+    build();
+}
+
+void Form::setVisible(bool visible) {
+    if (visible)
+        EnsureBuilt();
+    QWidget::setVisible(visible);
+}
+
 void Form::SetOuterGeometry(int left, int top, int width, int height) {
     designOuterSize_ = QSize(width, height);
     fitPending_ = true;
