@@ -258,8 +258,7 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool
     x.Reset();
     const Child child = Spawn({path}, "/dev/null");
     double mappedCpuMs = NAN;
-    if (child.pid > 0 &&
-        x.PumpUntil([&] { return !x.Mapped().empty(); }, child.startNs + 20'000'000'000))
+    if (child.pid > 0 && x.PumpUntil([&] { return !x.Mapped().empty(); }, child.startNs + 20'000'000'000))
         mappedCpuMs = Threads(child.pid).first;
     if (child.pid < 0 || !Painted(x, 1, child.startNs + 20'000'000'000)) {
         Fail(path + ": no window painted within 20 s");
@@ -418,8 +417,9 @@ void Measure(const Options& o, xwatch::Watch& x) {
             return who == 2 ? Outside(o, x, designPath, false, true, false, false, false)
                             : Outside(o, x, who ? o.program : floorPath, who == 1, true);
         });
-        three("in_",
-              [&](int who) { return Drive(o, who == 1 ? "bench_tafel" : "bench_floor", {who == 2 ? "design" : "startup"}); });
+        three("in_", [&](int who) {
+            return Drive(o, who == 1 ? "bench_tafel" : "bench_floor", {who == 2 ? "design" : "startup"});
+        });
         both("in_", drive({"open"}));
         both("idle_", drive({"idle", std::to_string(o.idleMs)}));
         both("lat_", drive({"latency", std::to_string(o.answers)}));

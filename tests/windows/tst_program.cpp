@@ -4,6 +4,7 @@
 #include "windowtest.h"
 
 #include "gauge.h"
+#include "memo.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -35,6 +36,14 @@ QStringList Tree(QWidget* window) {
     };
     walk(QAccessible::queryAccessibleInterface(window), 0);
     return lines;
+}
+
+// The window's focus chain, by the names of the controls in it.
+QStringList FocusChain(QWidget* window) {
+    QStringList names;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        names << w->objectName();
+    return names;
 }
 
 // The program as at start again: five windows, none of them shown yet.
@@ -128,6 +137,28 @@ private slots:
         QCOMPARE(Tree(e.form), deferred);
         QVERIFY(deferred.size() > 10);
         e.form->StopCountdown();
+    }
+
+    // The help text box, made after the first screen, is there once the menu is active, in its
+    // place among the menu's controls and in the tab order, and "Hilfe" shows it at once.
+    void theHelpTextAfterTheFirstScreen() {
+        const QStringList deferred = Tree(Form1);
+        const QStringList deferredChain = FocusChain(Form1);
+        QVERIFY(deferredChain.contains(QStringLiteral("Memo1")));
+        QVERIFY(deferred.join(u'\n').contains(QStringLiteral("Anleitung")));
+        DestroyForms();
+        CreateForms();
+        QVERIFY(!Form1->Memo1->isVisible()); // made at its creation, as if never put off
+        Form1->ShowForm();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(Tree(Form1), deferred);
+        QCOMPARE(FocusChain(Form1), deferredChain);
+
+        StartAfresh();
+        QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+        QVERIFY(Form1->Memo1->isVisible());
+        QCOMPARE(Form1->Memo1->Lines().size(), 27);
+        QCOMPARE(Form1->Memo1->Lines().first(), QStringLiteral("Der Zelm-Tafelflink"));
     }
 
     // The evaluation shown for the first time at the end of a drill shows its results at once.
