@@ -85,6 +85,18 @@ int RunCountdown() {
     return countdown.Measure(probe::NowNs(), 0) ? 0 : 1;
 }
 
+// The start of a floor's window as main() makes and shows it; the window lives on in `window`
+// until the process ends at the first paint.
+template <class Window> int Startup(qint64 mainNs, std::unique_ptr<Window>& window) {
+    return probe::MeasureStartup(
+        mainNs,
+        [&window] {
+            window = std::make_unique<Window>();
+            return window.get();
+        },
+        [&window] { window->show(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,26 +106,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<FloorWindow> window;
     std::unique_ptr<DesignWindow> design;
     return probe::RunMode(argc, argv,
-                          {{"startup",
-                            [mainNs, &window](int, int) {
-                                return probe::MeasureStartup(
-                                    mainNs,
-                                    [&window] {
-                                        window = std::make_unique<FloorWindow>();
-                                        return window.get();
-                                    },
-                                    [&window] { window->show(); });
-                            }},
-                           {"design",
-                            [mainNs, &design](int, int) {
-                                return probe::MeasureStartup(
-                                    mainNs,
-                                    [&design] {
-                                        design = std::make_unique<DesignWindow>();
-                                        return design.get();
-                                    },
-                                    [&design] { design->show(); });
-                            }},
+                          {{"startup", [mainNs, &window](int, int) { return Startup(mainNs, window); }},
+                           {"design", [mainNs, &design](int, int) { return Startup(mainNs, design); }},
                            {"open", [](int, int) { return Open(); }},
                            {"idle", [](int ms, int) { return Idle(ms); }},
                            {"latency", [](int answers, int) { return Latency(answers); }},

@@ -128,6 +128,11 @@ TForm1::TForm1() {
     connect(Button3, &QPushButton::clicked, this, tk::Guarded([this] { Button3Click(); }));
     connect(Button2, &QPushButton::clicked, this, tk::Guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, tk::Guarded([this] { Button1Click(); }));
+    // A drill window not shown yet builds its controls while its button is held down, in the
+    // time between press and release, so that the click shows it no later than before.
+    connect(Button3, &QPushButton::pressed, this, [] { Form2->EnsureBuilt(); });
+    connect(Button2, &QPushButton::pressed, this, [] { Form3->EnsureBuilt(); });
+    connect(Button1, &QPushButton::pressed, this, [] { Form4->EnsureBuilt(); });
 }
 
 void TForm1::BuildMemo() {

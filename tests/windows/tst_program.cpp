@@ -107,6 +107,19 @@ private slots:
         d.form->StopCountdown();
     }
 
+    // Pressing a drill button builds its window, which the release then shows.
+    void aDrillWindowBuiltWhileItsButtonIsHeld() {
+        QTest::mousePress(Form1->Button2, Qt::LeftButton);
+        QVERIFY(Form3->Built());
+        QVERIFY(!Form3->isVisible());
+        QVERIFY(!Form2->Built());
+        QVERIFY(!Form4->Built());
+        QTest::mouseRelease(Form1->Button2, Qt::LeftButton);
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(Form3->Label8->Caption(), QString());
+        Form3->StopCountdown();
+    }
+
     // Reading a control of a window not shown yet builds it first: the creation handler's
     // captions are there before the first showing.
     void aControlReadBeforeTheFirstShowing() {
