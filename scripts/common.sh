@@ -47,6 +47,35 @@ ensure_locale() {
 # The build, and what the program needs when it runs: the fonts and Qt's German texts.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)
 
+# The build trees of the test command and their options. Each stage reuses the tree it needs:
+# configured once, when it has no cache yet, and then only brought up to date.
+test_tree_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON)
+sanitize_tree_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAFEL_WERROR=ON -DTAFEL_SANITIZE=ON -DTAFEL_GUI=ON)
+build_tree() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$dir" "$@" >/dev/null || return 1
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+# ctest on the X desktop of tests/desktop/xsession.sh: a test that reports a skip there (it found
+# no desktop) fails the run, as it would otherwise pass unseen.
+ctest_on_desktop() {
+    local log
+    log=$(mktemp)
+    local rc=0
+    ctest "$@" >"$log" 2>&1 || rc=1
+    cat "$log"
+    if grep -q 'Skipped' "$log"; then
+        echo "FAILED: a test was skipped on the desktop" >&2
+        rc=1
+    fi
+    rm -f "$log"
+    return "$rc"
+}
+
 # What differs between the Debian releases that the test command checks (12, 13 and testing) is
 # written here once. The format and the fuzzers depend on LLVM's version: one major version on
 # every release, so that the format check gives the same verdict. 22 is the one that all three

@@ -24,9 +24,9 @@ ensure_packages "${build_packages[@]}" xvfb xauth x11-utils "$wm" dbus-daemon db
 
 say "Building the program with the sanitizers ($build)"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAFEL_WERROR=ON -DTAFEL_SANITIZE=ON -DTAFEL_GUI=ON >/dev/null
+    cmake -S . -B "$build" "${sanitize_tree_options[@]}" >/dev/null
 fi
-cmake --build "$build" -j 2 --target tafelflink tafel_monkey_evaluate
+cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_monkey_evaluate
 # Given relative to the source folder or absolute (as ctest's monkey_smoke gives it).
 build=$(cd "$build" && pwd)
 

@@ -44,6 +44,9 @@ debian_archive() {
         awk -v c="$host_codename" '$1 == c { print $2; exit }'
 }
 
+# Testing and unstable: this archive's copy of them may carry a Release date that has run out.
+moving_suite() { [ "$1" = testing ] || [ "$1" = unstable ]; }
+
 # The minbase tarball of a release, made once and kept; "testing" is remade after a week.
 root_tarball() {
     local suite=$1 tarball=$cache/$1.tar archive
@@ -56,7 +59,7 @@ root_tarball() {
     local options=(--variant=minbase --include=git,ca-certificates --components=main)
     # The archive's testing suite may carry a Release date that has run out; apt would refuse its
     # lists then. The setting stays in the root (fresh_root says so each time).
-    if [ "$suite" = testing ] || [ "$suite" = unstable ]; then
+    if moving_suite "$suite"; then
         options+=(--aptopt='Acquire::Check-Valid-Until "false"')
     fi
     say "Making a minimal root of Debian $suite (mmdebstrap, from $archive)" >&2
@@ -70,7 +73,7 @@ root_tarball() {
 fresh_root() {
     local suite=$1 name=$2 dir=$cache/$2 tarball
     tarball=$(root_tarball "$suite") || return 1
-    if [ "$suite" = testing ] || [ "$suite" = unstable ]; then
+    if moving_suite "$suite"; then
         say "NOTE: apt's date check of the Release file (Check-Valid-Until) is off in the $suite root" >&2
     fi
     # (Called where set -e does not hold: each step checked.)
@@ -108,6 +111,14 @@ cleanup_root() {
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
+# What failed, from a root's log: the failed cases and checks with their places, so that the end
+# of the check's output says what to look at; the whole log stays in build/releases/.
+failures() {
+    grep -E '(FAILED +[a-z-]+ +[0-9.]+ s |FAIL! |Loc: \[|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|^\[[^]]*\] [A-Za-z.]*(Failure|Error): | [0-9a-z-]+ FAILED [0-9]+m)' "$1" |
+        awk '!seen[$0]++' | tail -n 30 | sed 's/^/    /'
+    echo "    (the whole log: $1)"
+}
+
 # The release's own stages in a fresh root; the result line goes to $summary.
 check_release() {
     local suite=$1 dir start=$SECONDS rc=0
@@ -118,7 +129,7 @@ check_release() {
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
         TAFEL_STAGES='30-desktop 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 \
-        TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" || true
+        TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true
     if [ -f "$dir/work/summary" ]; then
@@ -131,6 +142,7 @@ check_release() {
     fi
     [ "$rc" -eq 0 ] && verdict=passed || verdict=FAILED
     echo "Debian $suite ($(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null || echo ?), Qt ${qt:-?}): $verdict in $(duration $((SECONDS - start))): $stages" >>"$summary"
+    [ "$rc" -eq 0 ] || failures "$cache/$suite.log" >>"$summary"
     cleanup_root "$dir"
     return "$rc"
 }
@@ -156,7 +168,7 @@ check_host_package() {
     cp scripts/common.sh scripts/check-package.sh "$dir/work/tafelflink/scripts/"
     local verdict=ok
     in_root "$dir" "$suite" "cd /work/tafelflink && bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
-        sed -u "s/^/[$suite, $host_codename package] /" || { verdict=FAILED; rc=1; }
+        sed -u "s/^/[$suite, $host_codename package] /" | tee "$cache/$suite-package.log" || { verdict=FAILED; rc=1; }
     echo "Debian $suite: the package built on Debian $host_codename installed and started: $verdict in $(duration $((SECONDS - start)))" >>"$summary"
     cleanup_root "$dir"
     return "$rc"

@@ -32,12 +32,12 @@ stage() {
 
 build() {
     say "Configuring and building (build/test)"
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null &&
+    cmake -S . -B build/test "${test_tree_options[@]}" >/dev/null &&
         cmake --build build/test -j "$jobs"
 }
 offscreen() {
-    say "Running the tests (Qt's offscreen platform for the windows)"
-    ctest --test-dir build/test --output-on-failure -j "$jobs"
+    say "Running the tests (Qt's offscreen platform for the windows; the X desktop's stages follow)"
+    ctest --test-dir build/test --output-on-failure -j "$jobs" -L 'logic|offscreen|docs'
 }
 run_stage() {
     say "Running $(basename "$1")"

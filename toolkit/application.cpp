@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace tk {
 
@@ -27,6 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType())
             return false;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            if (auto* app = Application::Instance())
+                app->UserInput();
+        }
         auto* widget = static_cast<QWidget*>(watched);
         auto* form = qobject_cast<Form*>(widget->window());
         if (!form)
@@ -48,19 +54,20 @@ namespace {
 
 Application* theApplication = nullptr;
 
+// What the focus bookkeeping decides, for finding out what a window manager does:
+// QT_LOGGING_RULES=tafel.focus.debug=true
+Q_LOGGING_CATEGORY(lcFocus, "tafel.focus", QtWarningMsg)
+
 // A focus request of ours that the window system has not answered within this time is forgotten,
 // and a focus arriving later for that window counts as the user's choice: a window manager maps
 // and focuses a window within a few hundred milliseconds, also on a busy machine.
 constexpr qint64 FocusAnswerTimeout = 2000;
-// For this long after the program hid one of its windows or closed one of its boxes, a focus
-// that goes to another of its windows is the window manager's fallback, not the user's choice:
-// the window manager answers an unmap at once, while a person needs longer to pick a window.
-// Opening a window starts no such time, so a window the user activates right after a drill
-// opened keeps the focus.
+// The window manager answers the unmap of the focused window at once with the focus on a window
+// of its choice, and that is the first focus change the program sees afterwards (Qt reports a
+// focus that left the program after 400 ms). Only that first change can be the fallback; when
+// none comes within this time the focus stayed outside the program, and a later change is the
+// user's. A person needs longer than this to click, type or pick a window after the last one.
 constexpr qint64 FallbackFocusTime = 1000;
-// How often the program takes the focus back within that time, so that a window manager that
-// insists on its own choice cannot start a tug of war.
-constexpr int MaxFocusInsists = 2;
 
 } // namespace
 
@@ -138,31 +145,44 @@ void Application::ActivateForm(Form* form) {
     if (exiting_)
         return;
     // A window activated now, by the program or the user, ends any holding of the focus.
-    fallbackUntil_ = -1;
+    holding_ = false;
     activeForm_ = form;
     if (!form->windowHandle() || QGuiApplication::focusWindow() != form->windowHandle())
         RequestFocus(form);
     Guarded([form] { form->FireActivated(); })();
 }
 
-void Application::FormHidden(Form* form) {
+void Application::FormHidden(Form* form, bool hadFocus) {
     if (activeForm_ == form) {
         activeForm_ = nullptr;
         return;
     }
-    KeepFocusOnActiveForm();
+    if (hadFocus)
+        HoldFocus();
 }
 
-void Application::ModalBoxClosed() {
-    KeepFocusOnActiveForm();
+void Application::ModalBoxClosed(bool hadFocus) {
+    if (hadFocus)
+        HoldFocus();
 }
 
-void Application::KeepFocusOnActiveForm() {
-    // The window manager may hand the focus to any window, even another program's: ask again for
-    // the focus of the window the program made active, and hold it for a moment.
-    fallbackUntil_ = clock_.elapsed() + FallbackFocusTime;
-    insisted_ = 0;
+void Application::UserInput() {
+    if (holding_ || undoTo_)
+        qCDebug(lcFocus) << clock_.elapsed() << "the user's input ends the hold";
+    holding_ = false;
+    undoTo_ = nullptr;
+}
+
+void Application::HoldFocus() {
+    // The window manager may hand the focus to any window, even another program's, or to none:
+    // ask again for the focus of the window the program made active, and undo the fallback
+    // if it lands on another of the program's windows.
     QPointer<Form> target = activeForm_;
+    if (!target)
+        return;
+    holding_ = true;
+    holdUntil_ = clock_.elapsed() + FallbackFocusTime;
+    qCDebug(lcFocus) << clock_.elapsed() << "hold for" << target->windowTitle();
     QTimer::singleShot(0, this, [this, target] {
         if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow())
             RequestFocus(target);
@@ -175,7 +195,14 @@ void Application::RequestFocus(Form* form) {
 }
 
 void Application::FocusWindowChanged(QWindow* window) {
-    if (!window || exiting_)
+    if (exiting_)
+        return;
+    const qint64 now = clock_.elapsed();
+    // Whatever it is, the first change after a hide or a box ends the hold.
+    const bool fallback = std::exchange(holding_, false) && now <= holdUntil_;
+    qCDebug(lcFocus) << now << "focus on" << (window ? window->title() : QStringLiteral("none"))
+                     << (fallback ? "(first change after the hold)" : "");
+    if (!window)
         return;
     Form* form = nullptr;
     for (QWidget* widget : topLevelWidgets())
@@ -183,7 +210,6 @@ void Application::FocusWindowChanged(QWindow* window) {
             form = qobject_cast<Form*>(widget);
     if (!form)
         return;
-    const qint64 now = clock_.elapsed();
     std::erase_if(focusRequests_,
                   [now](const FocusRequest& r) { return !r.form || now - r.when > FocusAnswerTimeout; });
     const auto answered = std::find_if(focusRequests_.rbegin(), focusRequests_.rend(),
@@ -195,11 +221,19 @@ void Application::FocusWindowChanged(QWindow* window) {
         focusRequests_.erase(focusRequests_.begin(), answered.base());
         if (stale)
             return;
-    } else if (now < fallbackUntil_ && insisted_ < MaxFocusInsists && activeForm_ && activeForm_ != form &&
-               activeForm_->isVisible()) {
-        // The window manager's fallback after a window of ours was hidden or a box closed.
-        ++insisted_;
-        RequestFocus(activeForm_);
+    } else if (fallback && activeForm_ && activeForm_ != form && activeForm_->isVisible()) {
+        // The window manager's fallback. A click that made this change reaches the program just
+        // after the focus: the undo waits for the events already queued, and the click's own
+        // activation then stands.
+        undoTo_ = activeForm_;
+        QTimer::singleShot(0, this, [this] {
+            Form* target = std::exchange(undoTo_, nullptr);
+            if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow() &&
+                !exiting_) {
+                qCDebug(lcFocus) << clock_.elapsed() << "fallback undone";
+                RequestFocus(target);
+            }
+        });
         return;
     }
     // Focus coming back from another program or from one of our own message boxes finds the

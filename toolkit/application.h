@@ -51,10 +51,13 @@ public:
     // Makes the form the active one now and asks the window system for the focus; the focus
     // that arrives later for this request is then no second activation.
     void ActivateForm(Form* form);
-    void FormHidden(Form* form);
+    // A form was hidden, or one of the program's modal boxes closed; hadFocus says whether it
+    // had the focus at that moment, so that the window manager now chooses another window.
+    void FormHidden(Form* form, bool hadFocus);
+    void ModalBoxClosed(bool hadFocus);
+    // A mouse button or key pressed in one of the program's windows: the user is choosing.
+    void UserInput();
     void EndProgram();
-    // Called when one of the program's modal boxes has closed.
-    void ModalBoxClosed();
 
 protected:
     bool event(QEvent* event) override;
@@ -62,9 +65,9 @@ protected:
 private:
     void FocusWindowChanged(QWindow* window);
     void RequestFocus(Form* form);
-    // After the program hid a window or closed a box, the window manager hands the focus to a
-    // window of its choice: keep it on the active form.
-    void KeepFocusOnActiveForm();
+    // After the program hid a window or closed a box that had the focus, the window manager
+    // hands the focus to a window of its choice: keep it on the active form.
+    void HoldFocus();
     void ReadDecimalSeparator();
 
     QString title_;
@@ -76,9 +79,13 @@ private:
         qint64 when = 0;
     };
     std::vector<FocusRequest> focusRequests_;
-    // Until then a focus that goes elsewhere is the window manager's fallback: see KeepFocusOnActiveForm.
-    qint64 fallbackUntil_ = -1;
-    int insisted_ = 0;
+    // Set from a hide or a box's close until the first focus change after it, which is the
+    // window manager's fallback; cleared also by an activation and by the user's input.
+    bool holding_ = false;
+    qint64 holdUntil_ = -1;
+    // The active form whose focus the program takes back once the events already queued are
+    // handled, unless an input of the user among them has chosen another window.
+    QPointer<Form> undoTo_;
     QElapsedTimer clock_;
     bool exiting_ = false;
     class KeyRouter;

@@ -2,6 +2,7 @@
 #include "form.h"
 
 #include "application.h"
+#include "placement.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -9,9 +10,22 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMargins>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace tk {
+
+namespace {
+
+// A window manager frames a new window within a few hundred milliseconds: ten looks at the frame,
+// 100 ms apart, wait for it a second.
+constexpr int FrameLooks = 10;
+constexpr int FrameLookInterval = 100;
+
+} // namespace
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (auto* app = Application::Instance())
@@ -46,17 +60,13 @@ void Form::EnsureBuilt() {
     build();
 }
 
-void Form::setVisible(bool visible) {
-    if (visible)
-        EnsureBuilt();
-    QWidget::setVisible(visible);
-}
-
 void Form::SetOuterGeometry(int left, int top, int width, int height) {
     designOuterSize_ = QSize(width, height);
     fitPending_ = true;
+    designPlace_ = QPoint(left, top);
+    placePending_ = true;
     resize(designOuterSize_);
-    move(left, top);
+    move(FittedDesignPlace());
 }
 
 QMargins Form::FrameMargins() const {
@@ -84,6 +94,86 @@ void Form::FitOuterSize() {
         resize(client);
 }
 
+QPoint Form::FittedDesignPlace() const {
+    // The designed outer frame, whatever frame the window manager gives: the outer size is
+    // fitted to it once the frame is known.
+    const QRect designed(designPlace_, designOuterSize_);
+    QScreen* on = QGuiApplication::screenAt(designed.center());
+    if (!on)
+        on = screen();
+    return on ? FitIntoArea(designed, on->availableGeometry()).topLeft() : designPlace_;
+}
+
+void Form::PlaceInsideScreen() {
+    if (!std::exchange(placePending_, false))
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // Fitted when the window was made, and again now: the usable area may have changed since.
+    fittedPlace_ = FittedDesignPlace();
+    returnPending_ = true;
+    if (fittedPlace_ != pos())
+        move(fittedPlace_);
+}
+
+void Form::FitOuterSizeAndPlace() {
+    const bool fitting = fitPending_;
+    FitOuterSize();
+    if (fitting && !fitPending_)
+        ReturnToFittedPlace();
+    // A window manager that puts the frame so that the client stays where Qt asked (mutter, when
+    // it keeps the taller first frame inside the screen) changes no geometry that Qt reports:
+    // look again for the frame a few times.
+    if (fitPending_ && isVisible() && frameLooks_ < FrameLooks) {
+        ++frameLooks_;
+        QTimer::singleShot(FrameLookInterval, this, &Form::FitOuterSizeAndPlace);
+    }
+}
+
+void Form::ReturnToFittedPlace() {
+    // Until its outer size is fitted the window is mapped taller than designed, by its title bar,
+    // and a window manager that keeps windows inside the screen (metacity) may have moved it for
+    // that: once fitted, it goes to the place where it fits.
+    if (!std::exchange(returnPending_, false))
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && frameGeometry().topLeft() != fittedPlace_)
+            move(fittedPlace_);
+    });
+}
+
+void Form::KeepInsideScreen() {
+    if (!isVisible() || placePending_ ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || !screen())
+        return;
+    // Before the frame is known the outer size is the designed one, which it is fitted to.
+    const QRect frame(frameGeometry().topLeft(), fitPending_ ? designOuterSize_ : frameGeometry().size());
+    const QRect fitted = FitIntoArea(frame, screen()->availableGeometry());
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
+}
+
+void Form::WatchScreen(QScreen* on) {
+    disconnect(areaChanged_);
+    if (on)
+        areaChanged_ = connect(on, &QScreen::availableGeometryChanged, this, &Form::KeepInsideScreen);
+}
+
+void Form::setVisible(bool visible) {
+    if (visible)
+        EnsureBuilt();
+    // Placed before the window system's window is made, so that it is mapped at its place.
+    if (visible && !isVisible())
+        PlaceInsideScreen();
+    // Read before hiding: the hide itself may take the focus away.
+    hadFocusAtHide_ =
+        !visible && isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    QWidget::setVisible(visible);
+    hadFocusAtHide_ = false;
+}
+
 void Form::showEvent(QShowEvent* event) {
     // Shown again maximised, the window is mapped anew: first at its normal geometry, so that the
     // window manager restores it to that size and place when the user un-maximises it.
@@ -91,17 +181,25 @@ void Form::showEvent(QShowEvent* event) {
         setGeometry(normalGeometry());
     QWidget::showEvent(event);
     if (fitPending_)
-        QTimer::singleShot(0, this, &Form::FitOuterSize);
+        QTimer::singleShot(0, this, &Form::FitOuterSizeAndPlace);
+    if (!screenWatched_ && windowHandle()) {
+        screenWatched_ = true;
+        WatchScreen(windowHandle()->screen());
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* on) {
+            WatchScreen(on);
+            KeepInsideScreen();
+        });
+    }
 }
 
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    FitOuterSize();
+    FitOuterSizeAndPlace();
 }
 
 void Form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FitOuterSize();
+    FitOuterSizeAndPlace();
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -115,7 +213,7 @@ void Form::closeEvent(QCloseEvent* event) {
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (auto* app = Application::Instance())
-        app->FormHidden(this);
+        app->FormHidden(this, hadFocusAtHide_);
 }
 
 QAbstractButton* Form::AccessKeyButton(const QString& typed) const {

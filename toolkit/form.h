@@ -9,6 +9,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QScreen;
 
 namespace tk {
 
@@ -21,6 +22,9 @@ namespace tk {
 // when the window manager's frame is first known; from then on size, place and maximised state
 // belong to the user and the window manager, also across hiding and showing. The controls stand
 // at fixed places from the top-left corner, so a larger window only shows more background.
+// The frame lies inside the usable area of its screen: at its first show the designed frame is
+// moved by the least distance that makes it fit, and so is the frame on a change of its screen
+// or of that screen's usable area; a frame that fits keeps its place.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -43,11 +47,11 @@ public:
     // Handles the keys of the window's layer; returns true when the key was used.
     bool RouteKey(QWidget* target, QKeyEvent* event);
     void FireActivated() { emit Activated(); }
+    void setVisible(bool visible) override;
 
     // Builds the controls that DeferBuild put off, if they are still to be built.
     void EnsureBuilt();
     bool Built() const { return !pendingBuild_; }
-    void setVisible(bool visible) override;
 
 signals:
     void Activated();
@@ -67,11 +71,28 @@ private:
     void FitOuterSize();
     QMargins FrameMargins() const;
     QAbstractButton* AccessKeyButton(const QString& typed) const;
+    // Fitting into the screen's usable area.
+    QPoint FittedDesignPlace() const;
+    void PlaceInsideScreen();
+    void KeepInsideScreen();
+    void FitOuterSizeAndPlace();
+    void ReturnToFittedPlace();
+    void WatchScreen(QScreen* screen);
 
     QPointer<QAbstractButton> defaultButton_;
     QSize designOuterSize_;
     bool fitPending_ = false;
     std::function<void()> pendingBuild_;
+    QPoint designPlace_;
+    bool placePending_ = false;
+    QPoint fittedPlace_;
+    bool returnPending_ = false;
+    int frameLooks_ = 0;
+    bool screenWatched_ = false;
+    // Whether the window had the focus when the program hid it (a hide by the window system, as
+    // when the user minimises it, starts no holding of the focus).
+    bool hadFocusAtHide_ = false;
+    QMetaObject::Connection areaChanged_;
 };
 
 } // namespace tk

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -126,6 +127,16 @@ QString MessageBox::Text() const {
     return text_;
 }
 
+void MessageBox::keyPressEvent(QKeyEvent* event) {
+    // Escape answers the box, a keyboard's Cancel key does not: newer Qt versions let QDialog
+    // take the Cancel key for Escape, so the program says which keys answer it on every version.
+    if (event->key() == Qt::Key_Cancel) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void MessageBox::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     // The box blocks every window of the program: minimised (by a task bar, or "show desktop")
@@ -137,6 +148,13 @@ void MessageBox::changeEvent(QEvent* event) {
         });
 }
 
+void MessageBox::setVisible(bool visible) {
+    // Read before hiding: the hide itself may take the focus away.
+    if (!visible && isVisible())
+        hadFocusAtClose_ = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    QDialog::setVisible(visible);
+}
+
 namespace {
 
 // Both kinds of box: shown modally, and the focus handed back to the active window afterwards.
@@ -146,7 +164,7 @@ void RunBox(MessageBox::Icon icon, const QString& text) {
     MessageBox box(icon, text);
     box.exec();
     if (auto* app = Application::Instance())
-        app->ModalBoxClosed();
+        app->ModalBoxClosed(box.HadFocusAtClose());
 }
 
 } // namespace

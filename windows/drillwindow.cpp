@@ -2,6 +2,7 @@
 #include "drillwindow.h"
 
 #include "Unit5.h"
+#include "accessible.h"
 #include "application.h"
 #include "bitbtn.h"
 #include "colors.h"
@@ -82,6 +83,19 @@ tk::layout::Window DrillLayout(const DrillWindowData& d) {
     return w;
 }
 
+// The answer's bytes for the drill engine: UTF-8, with an unpaired surrogate (pasted from a
+// broken source) written as '?'. Qt's own conversion writes it so on Qt 6.4 but not on every
+// later version, where such a text could pass for a number.
+std::string AnswerBytes(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = u'?';
+    }
+    return text.toStdString();
+}
+
 } // namespace
 
 TDrillForm::TDrillForm(const DrillWindowData& data)
@@ -128,12 +142,11 @@ void TDrillForm::SetTaskVisible(bool visible) {
 }
 
 void TDrillForm::Announce(const QString& text) {
-    // Qt sends the change on every setting, also of the same text, so a second "richtig" is heard.
-    Edit1->setAccessibleDescription(text);
+    tk::Announce(Edit1, QAccessible::DescriptionChanged, text);
 }
 
 void TDrillForm::ShowTask(const tafel::TaskTexts& task) {
-    Edit1->setAccessibleName(SpokenTask(data_.mode, task));
+    tk::Announce(Edit1, QAccessible::NameChanged, SpokenTask(data_.mode, task));
     // Set, not cleared: clearing is an edit the field keeps for undo, answer after answer.
     Edit1->setText(QString());
     Label2->SetCaption(QString::fromStdString(task.First));
@@ -157,7 +170,7 @@ void TDrillForm::FormActivate() {
 }
 
 void TDrillForm::BitBtn2Click() {
-    const tafel::SubmitReport report = engine_.SubmitAnswer(Edit1->text().toStdString());
+    const tafel::SubmitReport report = engine_.SubmitAnswer(AnswerBytes(Edit1->text()));
     switch (report.Outcome) {
     case tafel::SubmitOutcome::Ignored:
         return;

@@ -11,7 +11,7 @@ cd "$root"
 build=${SANITIZE_BUILD:-build/sanitize}
 
 say "Building everything with AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAFEL_WERROR=ON -DTAFEL_SANITIZE=ON -DTAFEL_GUI=ON >/dev/null
+cmake -S . -B "$build" "${sanitize_tree_options[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 say "Running every test under the sanitizers"
@@ -19,4 +19,4 @@ say "Running every test under the sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L 'logic|offscreen|docs'

@@ -2,13 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
 # openbox and once with metacity (the two run side by side, each on a display of its own). Each
-# run works the built program (tests/desktop/tst_program.py: frames, resizing, maximising, the
-# drill road, activation and focus, the time-over road, the access key, and under a dark desktop
-# theme, gtk3 with Adwaita:dark, the contrast of the texts measured in pixels) and runs the
-# toolkit's desktop tests (ctest -L desktop). Then the Wayland check: under weston with XWayland
-# the main window is an X window.
+# run is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames,
+# resizing, maximising, the drill road, activation and focus, the time-over road, the access key,
+# and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the texts measured in
+# pixels) and the toolkit's desktop tests. The focus cases (the user's choice of a window right
+# after the program hid one or closed a box) run every way at every delay under openbox, and one
+# delay for each way elsewhere. Then, under each of the two, the windows on small screens: 1024 x
+# 600, 1366 x 768 at QT_SCALE_FACTOR=1.25, and 1024 x 600 with a 40 px panel at the bottom. KDE's
+# window manager (kwin_x11) runs beside them with the road, the click, the task bar, the boxes and
+# the focus cases. Then GNOME's Wayland session (mutter with its own Xwayland), where X input does
+# not reach mutter's own frames and shortcuts (no drags, no Alt+Tab) and the root window gives no
+# picture: the cases that need neither. Then the Wayland check: under weston with XWayland the
+# main window is an X window, with the design's outer size.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
-# TAFEL_DESKTOP_DISPLAY sets the first of the two display numbers used (default 30).
+# TAFEL_DESKTOP_DISPLAY sets the first of the three display numbers used (default 30); mutter
+# chooses its own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -16,7 +24,9 @@ cd "$root"
 
 ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool imagemagick openbox metacity \
     dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra \
-    weston xwayland qt6-wayland
+    weston xwayland qt6-wayland python3-xlib wmctrl mutter
+# KDE's window manager without the rest of KDE's desktop, with its usual window decoration.
+ensure_packages kwin-x11 kwin-style-breeze
 
 build=${TAFEL_BUILD_DIR:-build/test}
 first=${TAFEL_DESKTOP_DISPLAY:-30}
@@ -25,37 +35,91 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 say "Building the program and the toolkit tests ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
-cmake --build "$build" -j 2
+build_tree "$build" "${test_tree_options[@]}"
 
-# One window manager's run, on display :$1; its output goes to $work/$2.log.
+# The windows on the small screens, on display :$1 under the window manager $2.
+small_screens() {
+    local display=$1 wm=$2 rc=0 dock
+    for screen in 1024x600 1366x768@1.25 1024x600+dock; do
+        xsession_stop
+        XSESSION_SCREEN=${screen%%[@+]*}x24 xsession_start "$display" "$wm" || { rc=1; continue; }
+        dock=""
+        if [ "${screen#*+}" = dock ]; then
+            /usr/bin/python3 tests/desktop/dock.py 40 >/dev/null &
+            dock=$!
+            xsession_wait 50 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 560,"' || echo "no work area left by the panel"
+        fi
+        echo "windows on a $screen screen under $wm:"
+        QT_SCALE_FACTOR=$(case $screen in *@*) echo "${screen#*@}" ;; *) echo 1 ;; esac) \
+            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen \
+            $([ "$screen" = 1024x600 ] && echo dockarrives) || rc=1
+        [ -z "$dock" ] || { kill "$dock"; wait "$dock" 2>/dev/null || true; }
+    done
+    return "$rc"
+}
+
+# One window manager's run, on display :$1; its output goes to $work/$2.log. $3 are the focus
+# trials (tst_program.py: full, diagonal), the rest the cases (default: all).
 desktop_run() {
-    local display=$1 wm=$2
+    local display=$1 wm=$2 trials=$3
+    shift 3
     (
         . tests/desktop/xsession.sh
         xsession_start "$display" "$wm" || exit 1
+        export TAFEL_DESKTOP_WM=$wm
         rc=0
-        echo "cases of the program under $wm:"
-        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" || rc=1
+        echo "cases of the program under $wm (ctest -L desktop):"
+        TAFEL_FOCUS_TRIALS=$trials TAFEL_DESKTOP_CASES="$*" \
+            ctest_on_desktop --test-dir "$build" -L desktop -E '^desktop_tst_form$' --output-on-failure -V \
+            >"$work/$wm-program.log" 2>&1 || rc=1
+        # Each case's line; the whole log where something failed.
+        grep -E '^[0-9]+: +(ok|FAILED) ' "$work/$wm-program.log" | sed 's/^[0-9]*: //' || true
+        [ "$rc" -eq 0 ] || cat "$work/$wm-program.log"
+        if [ "$wm" = kwin ]; then
+            exit "$rc"
+        fi
         echo "toolkit tests under $wm (ctest -L desktop):"
-        # A second try for a test that failed once while the other window manager's run shares the
-        # processor; the log keeps the first failure.
-        TAFEL_DESKTOP_WM=$wm ctest --test-dir "$build" -L desktop --output-on-failure --repeat until-pass:2 >"$work/$wm-ctest.log" 2>&1 ||
-            { cat "$work/$wm-ctest.log"; rc=1; }
+        # A second try for a toolkit test that failed once while the other window manager's run
+        # shares the processor; the log keeps the first failure.
+        ctest_on_desktop --test-dir "$build" -R '^desktop_tst_form$' --output-on-failure --repeat until-pass:2 \
+            >"$work/$wm-ctest.log" 2>&1 || { cat "$work/$wm-ctest.log"; rc=1; }
         grep -E '^ *[0-9]+/[0-9]+ Test|FAIL!|Loc:' "$work/$wm-ctest.log" || true
+        small_screens "$display" "$wm" || rc=1
         exit "$rc"
     ) >"$work/$wm.log" 2>&1
 }
 
 status=0
-say "The program under openbox (:$first) and under metacity (:$((first + 1))), side by side"
-desktop_run "$first" openbox &
+say "The program under openbox (:$first), metacity (:$((first + 1))) and kwin_x11 (:$((first + 2))), side by side"
+desktop_run "$first" openbox full &
 openbox_run=$!
-desktop_run "$((first + 1))" metacity &
+desktop_run "$((first + 1))" metacity diagonal &
 metacity_run=$!
+# No Alt+Tab under kwin: kwin_x11 6.3 (Debian 13) switches no window on an XTEST Alt+Tab, with or
+# without its global shortcut daemon.
+desktop_run "$((first + 2))" kwin click@0.1,taskbar@0.3,taskbar@0.8 frames road click taskbar errorbox timeover fitscreen \
+    focus-evaluation focus-errorbox &
+kwin_run=$!
 wait "$openbox_run" || status=1
 wait "$metacity_run" || status=1
-cat "$work/openbox.log" "$work/metacity.log"
+wait "$kwin_run" || status=1
+cat "$work/openbox.log" "$work/metacity.log" "$work/kwin.log"
+
+say "In GNOME's Wayland session (mutter, headless, with its own Xwayland)"
+(
+    . tests/desktop/xsession.sh
+    rc=0
+    xsession_start_mutter || exit 1
+    echo "cases of the program under mutter on Xwayland ($DISPLAY):"
+    TAFEL_FOCUS_TRIALS=click@0.1,taskbar@0.1,click@0.3,taskbar@0.3,click@0.8,taskbar@0.8 TAFEL_FOCUS_TRIALS_TIMEOVER=taskbar@0.3 \
+        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" frames road taskbar errorbox fitscreen \
+        focus-evaluation focus-errorbox focus-timeover || rc=1
+    xsession_stop
+    XSESSION_SCREEN=1024x600x24 xsession_start_mutter || exit 1
+    echo "windows on a 1024x600 screen under mutter:"
+    LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen || rc=1
+    exit "$rc"
+) || status=1
 
 say "In a Wayland session (weston, headless, with XWayland)"
 (
@@ -71,6 +135,8 @@ say "In a Wayland session (weston, headless, with XWayland)"
         rm -rf "$runtime"
     }
     trap cleanup EXIT
+    . tests/desktop/xsession.sh
+    xsession_socket_dir
     weston --backend=headless-backend.so --xwayland --socket=tafel-wayland --idle-time=0 \
         --log="$runtime/weston.log" >/dev/null 2>&1 &
     weston_pid=$!

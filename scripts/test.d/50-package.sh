@@ -31,23 +31,17 @@ desktop-file-validate "packaging/$app_id.desktop" || fail "desktop-file-validate
 appstreamcli validate --no-net "packaging/$app_id.metainfo.xml" || fail "appstreamcli validate"
 
 say "Building the program and the packaging files ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
-cmake --build "$build" -j 2
+build_tree "$build" "${test_tree_options[@]}"
 
 # The offscreen platform has no accessibility bridge, so there the test checks the texts only;
 # here the events that a screen reader gets are checked as well.
-say "Running the accessibility test under Xvfb with the AT-SPI bus"
-atspi=ok
-# Each X server gets a display number of its own: one just stopped may still hold its number.
-# The accessibility bus puts its socket under XDG_RUNTIME_DIR (else under ~/.cache): a folder of
-# this run's own keeps another session's bus from taking its place.
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime dbus-run-session -- xvfb-run -a -n 60 sh -c '
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&
-    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 LANG=C.UTF-8 "$0" -silent
-' "$build/tests/windows/tst_accessibility" >"$work/atspi.log" 2>&1 || atspi=failed
-grep -v -e '^dbus-daemon\[' -e 'SpiRegistry' -e 'XDG_RUNTIME_DIR' "$work/atspi.log" || true
-[ "$atspi" = ok ] || fail "accessibility test under AT-SPI"
+say "Running the accessibility test under Xvfb with the AT-SPI bus (ctest -L atspi)"
+(
+    . tests/desktop/xsession.sh
+    xsession_start "$(xsession_free_display 60)" none
+    TAFEL_DESKTOP_WM=none ctest_on_desktop --test-dir "$build" -L atspi --output-on-failure
+) >"$work/atspi.log" 2>&1 || { cat "$work/atspi.log"; fail "accessibility test under AT-SPI"; }
+grep -E '^ *[0-9]+/[0-9]+ Test' "$work/atspi.log" || true
 
 say "Installing into a staging folder and validating the installed tree"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null

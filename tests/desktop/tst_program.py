@@ -6,10 +6,13 @@
 
 Runs on $DISPLAY, which must have a window manager and an accessibility bus (xsession.sh gives
 both). Each case prints one line, "ok" or "FAILED" with what was seen; the exit status is 1 when
-any case failed. Without CASE arguments every case runs, the time-over road (61 s) included;
-"darktheme" needs Qt's gtk3 platform theme and GTK's Adwaita theme.
+any case failed. Without CASE arguments the cases named in TAFEL_DESKTOP_CASES run (as ctest
+starts it), else every case, the time-over road (61 s) included; "darktheme" needs Qt's gtk3
+platform theme and GTK's Adwaita theme.
 """
 
+import os
+import subprocess
 import sys
 import time
 
@@ -41,8 +44,10 @@ def start():
     global program
     program = xdesk.Program(program_path, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     menu = xdesk.window(MENU, timeout=10)
-    xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu))
+    # A window manager on a loaded machine (mutter draws in software) may take a while.
+    xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu), timeout=15)
     xdesk.wait_for("the menu on the accessibility bus", lambda: ui.window(MENU), timeout=10)
+    xdesk.calibrate(ui.window(MENU), menu)
     return menu
 
 
@@ -398,6 +403,234 @@ def case_dark_theme():
     return "; ".join(said)
 
 
+# --- the user's choice after the program hid a window or closed a box ---------------------------
+
+# How the user picks the menu: a click into it, the task bar (_NET_ACTIVE_WINDOW from a pager) or
+# Alt+Tab; and how long after the program's step. TAFEL_FOCUS_TRIALS=diagonal tries each way at
+# one of the delays (click 0.1 s, task bar 0.3 s, Alt+Tab 0.8 s), "full" every way at every delay,
+# and a list such as "click@0.1,taskbar@0.3" those trials. The time-over case, at 61 s a trial,
+# takes the diagonal unless TAFEL_FOCUS_TRIALS_TIMEOVER says otherwise.
+WAYS = ("click", "taskbar", "alttab")
+DELAYS = (0.1, 0.3, 0.8)
+
+
+def trials(time_over=False):
+    if time_over:
+        mode = os.environ.get("TAFEL_FOCUS_TRIALS_TIMEOVER", "diagonal")
+    else:
+        mode = os.environ.get("TAFEL_FOCUS_TRIALS", "full")
+    if mode == "full":
+        return [(way, delay) for way in WAYS for delay in DELAYS]
+    if mode == "diagonal":
+        return list(zip(WAYS, DELAYS))
+    return [(t.split("@")[0], float(t.split("@")[1])) for t in mode.split(",")]
+
+
+def menu_aside():
+    """A fresh program with the menu dragged down and to the right, clear of where the drill and
+    evaluation windows stand, so that a click can reach it; the point to click in it."""
+    stop()
+    menu = start()
+    x, y, w, h = frame_settled(menu)
+    xdesk.drag(x + 250, y + 8, x + 250 + 508, y + 8 + 333)
+    if frame_settled(menu)[:2] == (x, y):
+        # GNOME's Wayland session sees no X input on its frames: moved by the window manager.
+        xdesk.run("wmctrl", "-i", "-r", str(menu), "-e", f"0,{x + 508},{y + 333},-1,-1")
+    x, y, w, h = frame_settled(menu)
+    point = x + w - 40, y + h - 40  # the background, right of the buttons and below the help text
+    covered = [t for t, (l, t_, wd, ht) in DESIGN.items() if t != MENU and l <= point[0] < l + wd and t_ <= point[1] < t_ + ht]
+    expect(not covered, f"the menu was not moved aside: {x},{y}")
+    return point
+
+
+def choose_menu(way, point):
+    if way == "click":
+        xdesk.click(*point)
+    elif way == "taskbar":
+        xdesk.activate_as_task_bar(xdesk.window(MENU))
+    elif way == "alttab":
+        # The switcher goes on releasing Alt, to the window focused before the present one.
+        xdesk.key("alt+Tab")
+    else:
+        raise Failure(f"no way '{way}'")
+
+
+def focus_lost(win, seconds):
+    """Watches the focus for this long; the name of the first other window that had it, or None."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if not xdesk.has_focus(win):
+            time.sleep(0.05)  # the focus may be passing through the window manager's own window
+            if not xdesk.has_focus(win):
+                return xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip() or "none"
+        time.sleep(0.05)
+    return None
+
+
+def user_choice_stands(step, way, delay, point):
+    """step() is the program's step (it returns when the step is done); delay seconds later the
+    user picks the menu. The menu gets the focus and keeps it for the next 2 s."""
+    began = step()
+    wait = began + delay - time.monotonic()
+    if wait > 0:
+        time.sleep(wait)
+    sent = time.monotonic() - began
+    choose_menu(way, point)
+    menu = xdesk.window(MENU)
+    try:
+        xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu), 3)
+    except Failure:
+        focused = xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip()
+        raise Failure(f"{way} at {sent:.2f} s: the menu never got the focus, '{focused}' has it") from None
+    reached = time.monotonic() - began
+    lost = focus_lost(menu, 2.0)
+    expect(lost is None, f"{way} at {sent:.2f} s: the menu had the focus at {reached:.2f} s, then '{lost}'")
+    return f"{way} {sent:.2f}->{reached:.2f}"
+
+
+def case_focus_after_evaluation():
+    """Right after "Zurück" in a drill (the evaluation appears, the drill window hides), the user
+    picks the menu: it keeps the focus."""
+    point = menu_aside()
+    said = []
+    for way, delay in trials():
+        open_drill(SMALL)
+        zurueck = xdesk.center(control(SMALL, "Zurück"))
+
+        def step():
+            xdesk.click(*zurueck)
+            return time.monotonic()
+
+        said.append(user_choice_stands(step, way, delay, point))
+        close_evaluation()
+    return "menu kept (way sent->focused, s): " + ", ".join(said)
+
+
+def case_focus_after_error_box():
+    """Right after the error box closed (the drill window has the focus back), the user picks the
+    menu: it keeps the focus."""
+    point = menu_aside()
+    said = []
+    for way, delay in trials():
+        open_drill(SMALL)
+        xdesk.type_text("7a")
+        xdesk.key("Return")
+        box = focus_on("tafelflink")
+
+        def step():
+            xdesk.key("Return")
+            return time.monotonic()
+
+        said.append(user_choice_stands(step, way, delay, point))
+        expect(not xdesk.mapped(box), "the error box is still open")
+    back(SMALL)
+    close_evaluation()
+    return "menu kept (way sent->focused, s): " + ", ".join(said)
+
+
+def case_focus_after_time_over():
+    """Right after "Time over!" closed (the evaluation appears, the drill window hides), the user
+    picks the menu: it keeps the focus. A 61 s drill per trial, so one delay for each way."""
+    point = menu_aside()
+    said = []
+    for way, delay in trials(time_over=True):
+        open_drill(SQUARES)
+        box = xdesk.window("tafelflink", timeout=70)
+        focus_on("tafelflink")
+
+        def step():
+            xdesk.key("Return")
+            return time.monotonic()
+
+        said.append(user_choice_stands(step, way, delay, point))
+        expect(not xdesk.mapped(box), "the box is still open")
+        close_evaluation()
+    return "menu kept (way sent->focused, s): " + ", ".join(said)
+
+
+# --- small screens ------------------------------------------------------------------------------
+
+
+def work_area():
+    """The usable area (x, y, width, height) as the window manager gives it (_NET_WORKAREA)."""
+    out = xdesk.run("xprop", "-root", "-notype", "_NET_WORKAREA")
+    if "=" not in out:
+        return (0, 0, *xdesk.screen_size())
+    return tuple(int(v) for v in out.split("=")[1].split(",")[:4])
+
+
+def fitted(design, area, scale):
+    """The designed frame in device pixels, moved by the least distance into the area."""
+    x, y, w, h = (round(v * scale) for v in design)
+    ax, ay, aw, ah = area
+
+    def span(start, length, astart, alength):
+        return astart if length >= alength else min(max(start, astart), astart + alength - length)
+
+    return span(x, w, ax, aw), span(y, h, ay, ah), w, h
+
+
+def inside(rect, area):
+    x, y, w, h = rect
+    ax, ay, aw, ah = area
+    return x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah
+
+
+def case_fit_screen():
+    """Each window's frame lies inside the usable area: at its designed place where it fits,
+    otherwise moved by the least distance; the controls keep their places in the window. Also the
+    error box."""
+    scale = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+    area = work_area()
+    stop()  # each window's first show, not a place the user gave it in an earlier case
+    seen = {MENU: frame_settled(start())}
+    for title in (SMALL, BIG, SQUARES):
+        seen[title] = frame_settled(open_drill(title))
+        if title == SMALL:
+            zx, zy, _, _ = xdesk.extents(control(SMALL, "Zurück"))
+            cx, cy, _, _ = xdesk.client_rect(xdesk.window(SMALL))
+            expect(xdesk.near((zx - cx, zy - cy), (24 * scale, 448 * scale), 2), f"'Zurück' at {zx - cx},{zy - cy}")
+            xdesk.type_text("x")
+            xdesk.key("Return")
+            box = focus_on("tafelflink")
+            seen["error box"] = frame_settled(box)
+            xdesk.key("Return")
+            focus_on(SMALL)
+        back(title)
+        seen.setdefault(EVALUATION, frame_settled(xdesk.window(EVALUATION)))
+        close_evaluation()
+    outside = {t: r for t, r in seen.items() if not inside(r, area)}
+    expect(not outside, f"outside the usable area {area}: {outside}")
+    # Device pixels are rounded from the scaled design: a pixel or two either way.
+    misplaced = {t: (r, fitted(DESIGN[t], area, scale)) for t, r in seen.items()
+                 if t in DESIGN and not xdesk.near(r, fitted(DESIGN[t], area, scale), 2)}
+    expect(not misplaced, f"not at the fitted design (seen, expected): {misplaced}")
+    return f"area {area[2]}x{area[3]}+{area[0]}+{area[1]}: " + ", ".join(
+        f"{t.split(' - ')[-1]} {r[2]}x{r[3]}+{r[0]}+{r[1]}" for t, r in seen.items())
+
+
+
+def case_dock_arrives():
+    """A panel that appears at the bottom of the screen while the menu is shown (a change of the
+    screen's usable area) moves the menu by the least distance into the area that is left."""
+    menu = xdesk.window(MENU)
+    before = frame_settled(menu)
+    dock = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "dock.py"), "40"],
+                            stdout=subprocess.DEVNULL)
+    try:
+        full = xdesk.screen_size()
+        area = xdesk.wait_for("the panel's strut", lambda: (a := work_area())[3] == full[1] - 40 and a)
+        xdesk.wait_for("the menu inside the area", lambda: inside(xdesk.frame_rect(menu), area))
+        after = frame_settled(menu)
+        expect(inside(after, area), f"menu at {after}, outside {area}")
+        expected = fitted(before, area, 1.0)
+        expect(xdesk.near(after, expected), f"menu at {after}, not at {expected}")
+    finally:
+        dock.terminate()
+        dock.wait()
+    return f"menu {before[2]}x{before[3]}+{before[0]}+{before[1]} -> +{after[0]}+{after[1]} for the area {area}"
+
+
 CASES = {
     "frames": case_frames,
     "resize": case_resize_move_hide_show,
@@ -409,13 +642,18 @@ CASES = {
     "timeover": case_time_over,
     "accesskey": case_access_key,
     "darktheme": case_dark_theme,
+    "fitscreen": case_fit_screen,
+    "dockarrives": case_dock_arrives,
+    "focus-evaluation": case_focus_after_evaluation,
+    "focus-errorbox": case_focus_after_error_box,
+    "focus-timeover": case_focus_after_time_over,
 }
 
 
 def main():
     global program_path
     program_path = sys.argv[1]
-    names = sys.argv[2:] or list(CASES)
+    names = sys.argv[2:] or os.environ.get("TAFEL_DESKTOP_CASES", "").split() or list(CASES)
     failed = 0
     try:
         start()

@@ -46,10 +46,13 @@ def wait_for(what, condition, timeout=5.0, step=0.05):
 def window(title, timeout=5.0):
     """The X id of the mapped client window with exactly this title."""
 
+    # mutter 48 draws the frames in a client of its own (mutter-x11-frames), whose frame windows
+    # carry the client's title: the client is the one the window manager gave a WM_STATE.
     def find():
         out = run("xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", check=False)
         ids = [int(w) for w in out.split()]
-        return ids[0] if ids else None
+        managed = [w for w in ids if "window state" in run("xprop", "-id", str(w), "WM_STATE", check=False)]
+        return (managed or ids or [None])[0]
 
     return wait_for(f"the window '{title}'", find, timeout)
 
@@ -309,11 +312,25 @@ class Program:
         self.log.close()
 
 
+# Under QT_SCALE_FACTOR a Qt program may give its extents in its own unscaled pixels: the factor
+# from those to the X server's pixels, found by calibrate().
+extents_scale = 1.0
+
+
 def extents(node):
     """(x, y, width, height) of an accessible object on the screen. Always screen coordinates:
     Qt 6.4 gives those for WINDOW_COORDS too, Qt 6.8 and later give that relative to the window."""
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return e.x, e.y, e.width, e.height
+    f = extents_scale
+    return round(e.x * f), round(e.y * f), round(e.width * f), round(e.height * f)
+
+
+def calibrate(node, win):
+    """Sets extents_scale from a window's accessible object and its X window."""
+    global extents_scale
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    width = client_rect(win)[2]
+    extents_scale = round(4 * width / e.width) / 4 if e.width > 0 else 1.0
 
 
 def center(node):

@@ -4,7 +4,8 @@
 # all of them stopped again by xsession_stop (also when the caller exits).
 #
 #   . tests/desktop/xsession.sh
-#   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, none
+#   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, kwin, none
+#   (or xsession_start_mutter: GNOME's Wayland session, with its own Xwayland)
 #   ... run programs on $DISPLAY ...
 #   xsession_stop
 #
@@ -39,6 +40,47 @@ xsession_wm_running() {
     xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"'
 }
 
+# The folder of the X servers' sockets, which a fresh machine (or root) may not have yet: Xvfb
+# makes it itself, mutter 48's and weston 10's Xwayland refuse to start without it.
+xsession_socket_dir() {
+    [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+}
+
+# The first display number from $1 on that no X server of this machine holds.
+xsession_free_display() {
+    local display=$1
+    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+    echo "$display"
+}
+
+# The session bus, with the accessibility bus started on it.
+xsession_bus() {
+    local address
+    address=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$xsession_dir/bus") ||
+        xsession_fail "no D-Bus session" || return 1
+    export DBUS_SESSION_BUS_ADDRESS=${address%%$'\n'*}
+    xsession_pids+=("${address##*$'\n'}")
+    # The accessibility bus starts on demand; start it now, so programs find it when they start.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+        xsession_fail "no accessibility bus" || return 1
+}
+
+# Plasma 6 keeps the global shortcuts (Alt+Tab among them) in a daemon of their own, which a
+# Plasma session starts before kwin_x11 registers its shortcuts there; Plasma 5's kwin needs none.
+xsession_kglobalaccel() {
+    local daemon
+    for daemon in /usr/lib/*/libexec/kglobalacceld /usr/libexec/kglobalacceld; do
+        [ -x "$daemon" ] || continue
+        "$daemon" >"$xsession_dir/kglobalacceld.log" 2>&1 &
+        xsession_pids+=($!)
+        xsession_wait 100 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.kde.kglobalaccel | grep -q "boolean true"' ||
+            xsession_fail "kglobalacceld did not start: $(cat "$xsession_dir/kglobalacceld.log")" || return 1
+        return 0
+    done
+    return 0
+}
+
 xsession_start() {
     local display=$1 wm=${2:-none} size=${XSESSION_SCREEN:-1280x1024x24}
     xsession_dir=$(mktemp -d)
@@ -50,24 +92,49 @@ xsession_start() {
     xsession_pids+=($!)
     xsession_wait 100 xdpyinfo || xsession_fail "Xvfb :$display did not start: $(cat "$xsession_dir/xvfb.log")" || return 1
 
-    local address
-    address=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$xsession_dir/bus") ||
-        xsession_fail "no D-Bus session" || return 1
-    export DBUS_SESSION_BUS_ADDRESS=${address%%$'\n'*}
-    xsession_pids+=("${address##*$'\n'}")
-    # The accessibility bus starts on demand; start it now, so programs find it when they start.
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
-        xsession_fail "no accessibility bus" || return 1
+    xsession_bus || return 1
 
     case "$wm" in
     none) return 0 ;;
     openbox) openbox --sm-disable >"$xsession_dir/wm.log" 2>&1 & ;;
     metacity) metacity --replace --no-composite >"$xsession_dir/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --replace --compositor=off --sm-client-disable >"$xsession_dir/wm.log" 2>&1 & ;;
+    # KDE's window manager; without compositing, which only costs processor time on Xvfb.
+    kwin)
+        xsession_kglobalaccel || return 1
+        KWIN_COMPOSE=N kwin_x11 --replace >"$xsession_dir/wm.log" 2>&1 &
+        ;;
     *) xsession_fail "unknown window manager $wm" || return 1 ;;
     esac
     xsession_pids+=($!)
     xsession_wait 150 xsession_wm_running || xsession_fail "$wm did not start: $(cat "$xsession_dir/wm.log")" || return 1
+}
+
+# GNOME's Wayland session instead of Xvfb: mutter as a headless Wayland compositor with one
+# virtual monitor (XSESSION_SCREEN, default 1280x1024) and its own rootless Xwayland, on which X
+# programs run. mutter chooses the X display itself and names it in its log; the X server's key
+# is the file it writes into XDG_RUNTIME_DIR. Exports WAYLAND_DISPLAY, DISPLAY and XAUTHORITY
+# besides what xsession_start exports. The packages: mutter xwayland, and those above.
+xsession_start_mutter() {
+    local size=${XSESSION_SCREEN:-1280x1024x24}
+    size=${size%x*}
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    trap xsession_stop EXIT
+    xsession_bus || return 1
+    xsession_socket_dir
+    mutter --wayland --headless --virtual-monitor "$size" >"$xsession_dir/wm.log" 2>&1 &
+    xsession_pids+=($!)
+    xsession_wait 150 grep -q 'Using public X11 display' "$xsession_dir/wm.log" ||
+        xsession_fail "mutter started no Xwayland: $(cat "$xsession_dir/wm.log")" || return 1
+    DISPLAY=$(grep -o 'Using public X11 display :[0-9]*' "$xsession_dir/wm.log" | grep -o ':[0-9]*$')
+    WAYLAND_DISPLAY=$(grep -o "Using Wayland display name '[^']*'" "$xsession_dir/wm.log" | cut -d"'" -f2)
+    XAUTHORITY=$(ls "$xsession_dir"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
+    export DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    xsession_wait 150 xdpyinfo || xsession_fail "no Xwayland on $DISPLAY: $(cat "$xsession_dir/wm.log")" || return 1
+    xsession_wait 150 xsession_wm_running || xsession_fail "mutter manages no X windows: $(cat "$xsession_dir/wm.log")" || return 1
 }
 
 xsession_stop() {

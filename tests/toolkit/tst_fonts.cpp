@@ -46,9 +46,11 @@ void TestFonts::substitutesResolveByName() {
 }
 
 void TestFonts::labelTextMeasuresLikeTheLayout() {
-    // The layouts were measured in Verdana: "# Aufgaben:" at 21 px is 133 x 25 there.
+    // The layouts were measured in Verdana: "# Aufgaben:" at 21 px is 133 x 25 there. DejaVu Sans
+    // is 25 high too, or 24 where FreeType 2.14 (Debian testing) gives it an ascent of 19.48 px
+    // instead of 19.5, which Qt rounds down.
     const QFontMetrics metrics(tk::MakeFont("Verdana", 21));
-    QCOMPARE(metrics.height(), 25);
+    QVERIFY2(metrics.height() >= 24 && metrics.height() <= 25, qPrintable(QString::number(metrics.height())));
     const int width = metrics.horizontalAdvance("# Aufgaben:");
     QVERIFY2(width >= 128 && width <= 138, qPrintable(QString::number(width)));
 }

@@ -153,16 +153,16 @@ private slots:
         t.form->resize(520, 410);
         QTRY_COMPARE(t.form->size(), QSize(520, 410));
         t.form->move(260, 190);
-        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
+        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
         QTest::qWait(300);
         QCOMPARE(t.form->size(), QSize(520, 410));
-        const QRect placed = FrameOnScreen(t.form.get());
+        const QRect placed = t.form->frameGeometry();
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
         QTest::qWait(300);
-        QCOMPARE(FrameOnScreen(t.form.get()), placed);
+        QCOMPARE(t.form->frameGeometry(), placed);
     }
 
     void aMaximisedWindowStaysMaximisedAcrossHidingAndRestoresToItsSize() {
@@ -223,6 +223,45 @@ private slots:
         QVERIFY(drill.form->isActiveWindow());
         QCOMPARE(drill.activated.size(), before);
         QCOMPARE(menu.activated.size(), menuBefore);
+    }
+
+    // The window manager's fallback after a hide or a box may be undone; the user's own choice,
+    // made soon after, never.
+    void theUsersChoiceRightAfterAHideOrABoxStands_data() {
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<int>("delay");
+        for (int delay : {100, 300, 800}) {
+            QTest::addRow("after a hide, %d ms", delay) << false << delay;
+            QTest::addRow("after a box, %d ms", delay) << true << delay;
+        }
+    }
+
+    void theUsersChoiceRightAfterAHideOrABoxStands() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        QFETCH(bool, box);
+        QFETCH(int, delay);
+        auto* app = tk::Application::Instance();
+        Window menu(100, 100);
+        Window drill(140, 130);
+        Window evaluation(180, 160);
+        QVERIFY(MenuThenDrill(menu, drill));
+        if (box) {
+            QTimer::singleShot(300, [] {
+                if (auto* shown = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
+                    QTest::keyClick(shown->OkButton(), Qt::Key_Return);
+            });
+            tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
+        } else {
+            evaluation.form->ShowForm();
+            drill.form->close();
+        }
+        QTest::qWait(delay);
+        ActivateAsTaskBar(menu.form.get());
+        QTRY_VERIFY(menu.form->isActiveWindow());
+        QTest::qWait(2000); // the program may take back no choice of the user's
+        QVERIFY(menu.form->isActiveWindow());
+        QCOMPARE(app->ActiveForm(), menu.form.get());
     }
 
     void afterHidingAWindowTheFocusStaysOnTheOneShownInItsPlace() {

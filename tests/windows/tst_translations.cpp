@@ -105,7 +105,9 @@ private slots:
         translator = tk::InstallQtTranslation(empty.path());
         QCOMPARE(translator, nullptr);
         QString undo;
-        QCOMPARE(ContextMenu(Form2, Opening::RightClick, &undo), English);
+        // Opened by the keyboard: on Qt 6.11's offscreen platform a second synthetic right click
+        // finds no menu once the first one's release went to that menu (on X each opens it).
+        QCOMPARE(ContextMenu(Form2, Opening::Keyboard, &undo), English);
         QCOMPARE(undo, QStringLiteral("Ctrl+Z"));
         // The drill goes on as ever.
         Type(Form2, Expected(Form2));
