@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The floor's driver: bench_tafel's measurements on the floor window.
-//   bench_floor startup | open | idle MS | latency ANSWERS | memory | countdown
+// The floors' driver: bench_tafel's measurements on the floor window; "design" is the start of
+// the design floor's window, measured as "startup" measures the floor's.
+//   bench_floor startup | design | open | idle MS | latency ANSWERS | memory | countdown
+#include "designwindow.h"
 #include "floorwindow.h"
 #include "probe.h"
 
@@ -83,6 +85,18 @@ int RunCountdown() {
     return countdown.Measure(probe::NowNs(), 0) ? 0 : 1;
 }
 
+// The start of a floor's window as main() makes and shows it; the window lives on in `window`
+// until the process ends at the first paint.
+template <class Window> int Startup(qint64 mainNs, std::unique_ptr<Window>& window) {
+    return probe::MeasureStartup(
+        mainNs,
+        [&window] {
+            window = std::make_unique<Window>();
+            return window.get();
+        },
+        [&window] { window->show(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,17 +104,10 @@ int main(int argc, char** argv) {
     int fakeArgc = 1;
     QApplication app(fakeArgc, argv);
     std::unique_ptr<FloorWindow> window;
+    std::unique_ptr<DesignWindow> design;
     return probe::RunMode(argc, argv,
-                          {{"startup",
-                            [mainNs, &window](int, int) {
-                                return probe::MeasureStartup(
-                                    mainNs,
-                                    [&window] {
-                                        window = std::make_unique<FloorWindow>();
-                                        return window.get();
-                                    },
-                                    [&window] { window->show(); });
-                            }},
+                          {{"startup", [mainNs, &window](int, int) { return Startup(mainNs, window); }},
+                           {"design", [mainNs, &design](int, int) { return Startup(mainNs, design); }},
                            {"open", [](int, int) { return Open(); }},
                            {"idle", [](int ms, int) { return Idle(ms); }},
                            {"latency", [](int answers, int) { return Latency(answers); }},

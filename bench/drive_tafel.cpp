@@ -43,16 +43,17 @@ void CreateFormsTimed() {
 
 // The start as main.cpp's, each window's creation printed after it.
 int Startup(qint64 mainNs) {
-    const int status = probe::MeasureStartup(
+    return probe::MeasureStartup(
         mainNs,
         [] {
             CreateFormsTimed();
             return Form1;
         },
-        [] { Form1->ShowForm(); });
-    for (int i = 1; i <= 5; ++i)
-        probe::Emit("form" + std::to_string(i) + "_ms", probe::Ms(formLaps[i] - formLaps[i - 1]));
-    return status;
+        [] { Form1->ShowForm(); },
+        [] {
+            for (int i = 1; i <= 5; ++i)
+                probe::Emit("form" + std::to_string(i) + "_ms", probe::Ms(formLaps[i] - formLaps[i - 1]));
+        });
 }
 
 void BackToMenu() {
@@ -73,7 +74,8 @@ int Open() {
     StartLikeMain(watch);
     probe::RunFor(500);
     probe::ProcessPending();
-    const bool before = Form2->Image1->Decoded();
+    // A window never shown has no photograph yet; asking for it would build the window.
+    const bool before = Form2->Built() && Form2->Image1->Decoded();
     if (!probe::MeasureOpen(watch, Form2, [] { QTest::mouseClick(Form1->Button3, Qt::LeftButton); }))
         return 1;
     probe::Emit("open_decoded_before", before);

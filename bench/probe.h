@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -290,30 +291,39 @@ private:
 };
 
 // Start-up as main() does it: the windows made, the main window shown and the event loop run
-// until its first expose has been painted.
+// until its first expose has been painted. The process ends right there, after one round trip to
+// the server and the figures (and `more`, the driver's own), so that callgrind counts the start
+// to the first paint and nothing after it: events that come later (the window manager's
+// activation, which repaints the buttons) arrive sooner or later than the paint from run to run.
 inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create,
-                          const std::function<void()>& show) {
+                          const std::function<void()>& show, const std::function<void()>& more = {}) {
     Emit("main_ms", SinceSpawnMs(mainNs));
     const qint64 appNs = NowNs();
     QWidget* window = create();
     const qint64 createdNs = NowNs();
     PaintWatch watch;
     watch.Watch(window);
-    watch.onFirstExpose = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    qint64 shownNs = 0;
+    watch.onFirstExpose = [&] {
+        ServerRoundTrip();
+        const qint64 serverNs = NowNs();
+        Emit("app_ms", SinceSpawnMs(appNs));
+        Emit("created_ms", SinceSpawnMs(createdNs));
+        Emit("shown_ms", SinceSpawnMs(shownNs));
+        Emit("painted_ms", SinceSpawnMs(watch.firstExposeNs));
+        Emit("painted_server_ms", SinceSpawnMs(serverNs));
+        Emit("create_forms_ms", Ms(createdNs - appNs));
+        Emit("show_ms", Ms(shownNs - createdNs));
+        Emit("first_paint_ms", Ms(watch.firstExposeNs - shownNs));
+        if (more)
+            more();
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
     show();
-    const qint64 shownNs = NowNs();
+    shownNs = NowNs();
     QCoreApplication::exec();
-    ServerRoundTrip();
-    const qint64 serverNs = NowNs();
-    Emit("app_ms", SinceSpawnMs(appNs));
-    Emit("created_ms", SinceSpawnMs(createdNs));
-    Emit("shown_ms", SinceSpawnMs(shownNs));
-    Emit("painted_ms", SinceSpawnMs(watch.firstExposeNs));
-    Emit("painted_server_ms", SinceSpawnMs(serverNs));
-    Emit("create_forms_ms", Ms(createdNs - appNs));
-    Emit("show_ms", Ms(shownNs - createdNs));
-    Emit("first_paint_ms", Ms(watch.firstExposeNs - shownNs));
-    return 0;
+    return 1; // the event loop ended before the first paint
 }
 
 // From the click that opens a second window to its first paint, and after the round trip; its

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The benchmark runner: starts the program, the floor and their drivers by turns on the X server
+// The benchmark runner: starts the program, the floors and their drivers by turns on the X server
 // named by DISPLAY (Xvfb with a window manager, set up by scripts/bench.sh), run after run with the
 // order of program and floor swapped each time; watches them from outside through the X server
 // and /proc, reads what the drivers print, counts under strace and callgrind, and writes the
@@ -8,11 +8,13 @@
 //             [--runs 7] [--idle-ms 10000] [--answers 1000] [--drills 500] [--no-countdown]
 // A figure is named by its driver, with the measurement in front: "out_" seen from outside, "in_"
 // the start and the first drill opened inside, "idle_", "lat_" (answers), "mem_",
-// "jpeg_", "countdown_idle_" and "countdown_busy_", "sys_" (strace), "callgrind_".
+// "jpeg_", "countdown_idle_" and "countdown_busy_", "sys_" (strace), "callgrind_". Beside the bare
+// floor stands the design floor (tafel_design), the menu's first screen in plain Qt, for the start.
 #include "proc.h"
 #include "xwatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -54,9 +56,9 @@ struct Output {
 };
 using Result = std::optional<Output>;
 
-// Each figure over the runs, the program's and the floor's side by side (NaN where a run gave none).
+// Each figure over the runs, the program's and the floors' side by side (NaN where a run gave none).
 struct Series {
-    std::vector<double> program, floor;
+    std::vector<double> program, floor, design;
 };
 std::map<std::string, Series> figures;
 std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> lists;
@@ -68,15 +70,20 @@ void Fail(const std::string& text) {
     failures.push_back(text);
 }
 
-void Add(const std::string& prefix, const Result& program, const Result& floor = std::nullopt) {
-    std::map<std::string, std::pair<double, double>> row;
-    for (const auto& [name, v] : program ? program->values : decltype(Output::values)())
-        row[name] = {v, NAN};
-    for (const auto& [name, v] : floor ? floor->values : decltype(Output::values)())
-        row.try_emplace(name, NAN, NAN).first->second.second = v;
+void Add(const std::string& prefix, const Result& program, const Result& floor = std::nullopt,
+         const Result& design = std::nullopt) {
+    std::map<std::string, std::array<double, 3>> row;
+    const Result* sides[] = {&program, &floor, &design};
+    for (int i = 0; i < 3; ++i)
+        for (const auto& [name, v] : *sides[i] ? (*sides[i])->values : decltype(Output::values)())
+            row.try_emplace(name, std::array<double, 3>{NAN, NAN, NAN}).first->second[i] = v;
     for (const auto& [name, v] : row) {
-        figures[prefix + name].program.push_back(v.first);
-        figures[prefix + name].floor.push_back(v.second);
+        Series& series = figures[prefix + name];
+        series.program.push_back(v[0]);
+        series.floor.push_back(v[1]);
+        // A figure that only the program and the bare floor give has no design column at all.
+        if (design)
+            series.design.push_back(v[2]);
     }
     for (const auto* side : {&program, &floor}) {
         if (!*side)
@@ -99,15 +106,18 @@ double Median(std::vector<double> v) {
 // The program against the floor run by run, so that a run on a busier moment of the machine is
 // compared with the floor of that same moment: the ratios (or the differences, for KiB), and
 // their median.
-std::vector<double> Ratios(const Series& s, bool difference = false) {
+// Against the design floor where `design` is set; runs that measured no design floor give none.
+std::vector<double> Ratios(const Series& s, bool difference = false, bool design = false) {
     std::vector<double> v;
-    for (std::size_t i = 0; i < s.program.size(); ++i)
-        v.push_back(difference ? s.program[i] - s.floor[i] : s.program[i] / s.floor[i]);
+    for (std::size_t i = 0; i < s.program.size(); ++i) {
+        const double base = design ? (i < s.design.size() ? s.design[i] : NAN) : s.floor[i];
+        v.push_back(difference ? s.program[i] - base : s.program[i] / base);
+    }
     return v;
 }
 
-double PerRun(const Series& s, bool difference) {
-    return Median(Ratios(s, difference));
+double PerRun(const Series& s, bool difference, bool design = false) {
+    return Median(Ratios(s, difference, design));
 }
 
 struct Child {
@@ -237,14 +247,19 @@ void ClickBack(xwatch::Watch& x) {
     x.Click(x.Mapped()[1]->window, 24 + 148, 448 + 32);
 }
 
-// Start-up to the window mapped and painted; then memory and idle figures at the main window
-// and the opening of the first drill; for the program also the idle figures with an evaluation.
+// Start-up to the window mapped and painted, and the processor time of all its threads until the
+// window was mapped; then memory and idle figures at the main window and (unless `opens` is
+// false: the design floor has no second window) the opening of the first drill; for the program
+// also the idle figures with an evaluation.
 // With `strace`, instead, the system calls of all threads over the idle stretch (strace -f -c), at
 // the main menu or (evaluation) with the evaluation open: each name's count and the total.
 Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool program, bool idle,
-               bool strace = false, bool evaluation = false) {
+               bool strace = false, bool evaluation = false, bool opens = true) {
     x.Reset();
     const Child child = Spawn({path}, "/dev/null");
+    double mappedCpuMs = NAN;
+    if (child.pid > 0 && x.PumpUntil([&] { return !x.Mapped().empty(); }, child.startNs + 20'000'000'000))
+        mappedCpuMs = Threads(child.pid).first;
     if (child.pid < 0 || !Painted(x, 1, child.startNs + 20'000'000'000)) {
         Fail(path + ": no window painted within 20 s");
         Stop(child);
@@ -255,6 +270,7 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool
     Output v;
     v.values["mapped_ms"] = double(main.onScreenNs() - child.startNs) / 1e6;
     v.values["painted_ms"] = double(main.paintedNs - child.startNs) / 1e6;
+    v.values["mapped_cpu_ms"] = mappedCpuMs;
     v.values["pid_matches"] = x.Pid(main.window) == std::uint32_t(child.pid);
     if (strace) {
         if (evaluation) {
@@ -288,10 +304,11 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool
         v.values["menu_VmHWM_kb"] = bench::StatusKb(pid, "VmHWM");
         Idle(o, child.pid, "menu", v);
         const std::int64_t clickNs = NowNs();
-        ClickFirstDrill(x);
-        if (!Painted(x, 2, NowNs() + 5'000'000'000)) {
+        if (opens)
+            ClickFirstDrill(x);
+        if (opens && !Painted(x, 2, NowNs() + 5'000'000'000)) {
             Fail(path + ": the second window did not open from outside");
-        } else {
+        } else if (opens) {
             v.values["open_mapped_ms"] = double(x.Mapped()[1]->onScreenNs() - clickNs) / 1e6;
             v.values["open_ms"] = double(x.Mapped()[1]->paintedNs - clickNs) / 1e6;
             if (program) { // back at once: the evaluation opens
@@ -366,12 +383,14 @@ std::string LoadAverage() {
 }
 
 void Measure(const Options& o, xwatch::Watch& x) {
-    const std::string floorPath = o.bin + "/tafel_floor";
+    const std::string floorPath = o.bin + "/tafel_floor", designPath = o.bin + "/tafel_design";
     const auto driver = [](bool program) { return program ? "bench_tafel" : "bench_floor"; };
     // Once each before measuring: the file system cache and the font cache are warm.
     Outside(o, x, floorPath, false, false);
     Outside(o, x, o.program, true, false);
+    Outside(o, x, designPath, false, false);
     Drive(o, "bench_floor", {"startup"});
+    Drive(o, "bench_floor", {"design"});
     Drive(o, "bench_tafel", {"startup"});
 
     for (int run = 0; run < o.runs; ++run) {
@@ -386,9 +405,21 @@ void Measure(const Options& o, xwatch::Watch& x) {
         const auto drive = [&](const std::vector<std::string>& args) {
             return [&, args](bool program) { return Drive(o, driver(program), args); };
         };
-        both("out_",
-             [&](bool program) { return Outside(o, x, program ? o.program : floorPath, program, true); });
-        both("in_", drive({"startup"}));
+        // The start beside both floors: the design floor takes the middle place of the three.
+        const auto three = [&, floorFirst = run % 2 == 0](const std::string& prefix, auto measure) {
+            Result v[3]; // the floor's, the program's, the design floor's
+            v[floorFirst ? 0 : 1] = measure(floorFirst ? 0 : 1);
+            v[2] = measure(2);
+            v[floorFirst ? 1 : 0] = measure(floorFirst ? 1 : 0);
+            Add(prefix, v[1], v[0], v[2]);
+        };
+        three("out_", [&](int who) {
+            return who == 2 ? Outside(o, x, designPath, false, true, false, false, false)
+                            : Outside(o, x, who ? o.program : floorPath, who == 1, true);
+        });
+        three("in_", [&](int who) {
+            return Drive(o, who == 1 ? "bench_tafel" : "bench_floor", {who == 2 ? "design" : "startup"});
+        });
         both("in_", drive({"open"}));
         both("idle_", drive({"idle", std::to_string(o.idleMs)}));
         both("lat_", drive({"latency", std::to_string(o.answers)}));
@@ -411,7 +442,7 @@ void Measure(const Options& o, xwatch::Watch& x) {
         std::fprintf(stderr,
                      "instructions to the first paint and to the first drill window painted (callgrind)\n");
         Add("callgrind_startup_", Callgrind(o, "bench_tafel", "startup", ""),
-            Callgrind(o, "bench_floor", "startup", ""));
+            Callgrind(o, "bench_floor", "startup", ""), Callgrind(o, "bench_floor", "design", ""));
         Add("callgrind_open_", Callgrind(o, "bench_tafel", "open", "*OpenFirstWindow*"),
             Callgrind(o, "bench_floor", "open", "*OpenFirstWindow*"));
     }
@@ -438,10 +469,10 @@ std::string Numbers(const std::vector<double>& values) {
     return s;
 }
 
-// Against the floor: a ratio, or for memory a difference in KiB.
-std::string Against(const std::string& name, const Series& s) {
+// Against the floor (or the design floor): a ratio, or for memory a difference in KiB.
+std::string Against(const std::string& name, const Series& s, bool design = false) {
     const bool kb = name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
-    const double v = PerRun(s, kb);
+    const double v = PerRun(s, kb, design);
     if (!std::isfinite(v))
         return "";
     return kb ? (v >= 0 ? "+" : "") + Number(v) + " KiB" : Number(v) + " ×";
@@ -465,8 +496,12 @@ struct Goal {
     char on;
     double limit;
     const char* text;
+    bool design = false; // against the design floor, not the bare one
 };
 const Goal goals[] = {
+    {"out_painted_ms", 'r', 1.05, "≤ 1.05 × design floor", true},
+    {"out_mapped_cpu_ms", 'r', 1.05, "≤ 1.05 × design floor", true},
+    {"out_menu_VmRSS_kb", 'd', 1536, "≤ design floor + 1536 KiB", true},
     {"out_painted_ms", 'r', 1.15, "≤ 1.15 × floor"},
     {"in_created_ms", 'r', 1.15, "≤ 1.15 × floor"},
     {"in_painted_server_ms", 'r', 1.15, "≤ 1.15 × floor"},
@@ -509,18 +544,34 @@ std::string Tables(const Options& o, const std::string& loadBefore, const std::s
               : "below the number of cores: on average no task had to wait for a processor")
       << ". Qt " << ReadCommand("dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null") << ".\n\n";
 
-    r << "| goal | Tafelflink (worst run) | floor | against the floor | goal | "
+    // The start beside both floors, the figures of the design goals first.
+    r << "| start-up, median | bare floor | design floor | Tafelflink | Tafelflink / bare floor | "
+         "Tafelflink / design floor |\n|---|---:|---:|---:|---:|---:|\n";
+    for (const auto& [name, text] :
+         {std::pair{"out_painted_ms", "first paint done, ms from the start of the process"},
+          {"out_mapped_cpu_ms", "processor time until the window is mapped, ms"},
+          {"out_menu_VmRSS_kb", "resident memory at the idle menu, KiB"},
+          {"in_painted_server_ms", "first paint handed to the X server, inside, ms"},
+          {"callgrind_startup_instructions_M", "instructions to the first paint, millions"},
+          {"callgrind_startup_QFontconfigDatabase::setupFontEngine", "font engines set up"}}) {
+        const Series& s = figures[name];
+        r << "| " << text << " (`" << name << "`) | " << Number(Median(s.floor)) << " | "
+          << Number(Median(s.design)) << " | " << Number(Median(s.program)) << " | " << Against(name, s)
+          << " | " << Against(name, s, true) << " |\n";
+    }
+    r << "\n| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | "
          "|\n|---|---:|---:|---:|---|---|\n";
     for (const Goal& g : goals) {
         const Series& s = figures[g.figure];
         const double p = Median(s.program);
         const double worst = s.program.empty() ? NAN : *std::max_element(s.program.begin(), s.program.end());
-        const double v = g.on == 'r' || g.on == 'd' ? PerRun(s, g.on == 'd')
+        const double v = g.on == 'r' || g.on == 'd' ? PerRun(s, g.on == 'd', g.design)
                          : g.on == 'a'              ? std::abs(p)
                          : g.on == 'w'              ? worst
                                                     : p;
         r << "| `" << g.figure << "` | " << Number(p) << " (" << Number(worst) << ") | "
-          << Number(Median(s.floor)) << " | " << Against(g.figure, s) << " | " << g.text << " | "
+          << Number(Median(g.design ? s.design : s.floor)) << " | " << Against(g.figure, s, g.design) << " | "
+          << g.text << " | "
           << (std::isnan(v)  ? "not measured"
               : v <= g.limit ? "met"
                              : "**missed**")
@@ -528,15 +579,18 @@ std::string Tables(const Options& o, const std::string& loadBefore, const std::s
     }
     r << "\nEvery figure: the median over the runs, the program against the floor as the median of the "
          "per-run ratios (memory: of the differences), and each run's value and ratio.\n\n"
-      << "| figure | Tafelflink | floor | against the floor | per run: Tafelflink; floor; ratio "
-         "|\n|---|---:|---:|---:|---|\n";
+      << "| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
+         "per run: Tafelflink; floor; ratio (; design floor; ratio) |\n|---|---:|---:|---:|---:|---:|---|\n";
+    const auto any = [](const std::vector<double>& v) {
+        return std::any_of(v.begin(), v.end(), [](double x) { return !std::isnan(x); });
+    };
     for (const auto& [name, s] : figures) {
-        const bool floor =
-            std::any_of(s.floor.begin(), s.floor.end(), [](double v) { return !std::isnan(v); });
+        const bool floor = any(s.floor), design = any(s.design);
         r << "| `" << name << "` | " << Number(Median(s.program)) << " | "
           << (floor ? Number(Median(s.floor)) : "") << " | " << Against(name, s) << " | "
-          << Numbers(s.program) << (floor ? "; " + Numbers(s.floor) + "; " + Numbers(Ratios(s)) : "")
-          << " |\n";
+          << (design ? Number(Median(s.design)) : "") << " | " << (design ? Against(name, s, true) : "")
+          << " | " << Numbers(s.program) << (floor ? "; " + Numbers(s.floor) + "; " + Numbers(Ratios(s)) : "")
+          << (design ? "; " + Numbers(s.design) + "; " + Numbers(Ratios(s, false, true)) : "") << " |\n";
     }
     for (const auto& [name, values] : lists)
         r << "\n`" << name << "`, Tafelflink: " << Numbers(values.first) << "\n\n`" << name

@@ -5,7 +5,7 @@
 # run takes about 20 minutes: seven runs of each figure, and four real 61-second countdowns.
 #   scripts/bench.sh            the full run, written to docs/performance.md
 #   scripts/bench.sh --quick    one short run without the countdowns, written to the build folder
-#   scripts/bench.sh --profile  start-up under callgrind, program and floor, the costliest functions
+#   scripts/bench.sh --profile  start-up under callgrind, program and both floors, the costliest functions
 #   scripts/bench.sh --smoke    every measurement once and briefly, to see that the drivers still
 #                               drive the windows (the test command runs it; its figures mean nothing)
 # BENCH_DISPLAY=N runs the X server on display :N (one of your own where several people share the
@@ -41,7 +41,7 @@ else
     say "Configuring and building in Release ($build)"
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor bench_tafel bench_floor bench_run
+cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor tafel_design bench_tafel bench_floor bench_run
 
 # A display and a window manager of our own, ended on the way out.
 scratch=$(mktemp -d)
@@ -118,11 +118,12 @@ smoke)
         --runs 1 --idle-ms 500 --answers 50 --drills 12 --no-countdown --out "$build/performance-smoke.md"
     ;;
 profile)
-    for who in tafel floor; do
-        say "Start-up of the $who under callgrind (the costliest functions, inclusive)"
-        QT_QPA_PLATFORM=xcb valgrind --tool=callgrind --callgrind-out-file="$scratch/$who.out" \
-            "$build/bench/bench_$who" startup >/dev/null 2>"$scratch/$who.log" || cat "$scratch/$who.log" >&2
-        callgrind_annotate --inclusive=yes "$scratch/$who.out" 2>/dev/null | sed -n '1,60p'
+    for run in "tafel startup" "floor startup" "floor design"; do
+        read -r who what <<<"$run"
+        say "Start-up of bench_$who $what under callgrind (the costliest functions, inclusive)"
+        QT_QPA_PLATFORM=xcb valgrind --tool=callgrind --callgrind-out-file="$scratch/$who-$what.out" \
+            "$build/bench/bench_$who" "$what" >/dev/null 2>"$scratch/$who.log" || cat "$scratch/$who.log" >&2
+        callgrind_annotate --inclusive=yes "$scratch/$who-$what.out" 2>/dev/null | sed -n '1,60p'
     done
     ;;
 esac

@@ -52,6 +52,14 @@ void Form::ShowForm() {
         app->ActivateForm(this);
 }
 
+void Form::EnsureBuilt() {
+    if (!pendingBuild_)
+        return;
+    const std::function<void()> build = std::move(pendingBuild_);
+    pendingBuild_ = nullptr;
+    build();
+}
+
 void Form::SetOuterGeometry(int left, int top, int width, int height) {
     designOuterSize_ = QSize(width, height);
     fitPending_ = true;
@@ -169,6 +177,8 @@ void Form::WatchScreen(QScreen* on) {
 }
 
 void Form::setVisible(bool visible) {
+    if (visible)
+        EnsureBuilt();
     // Placed before the window system's window is made, so that it is mapped at its place.
     if (visible && !isVisible())
         PlaceInsideScreen();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QKeyEvent;
 class QScreen;
 
@@ -47,10 +49,18 @@ public:
     void FireActivated() { emit Activated(); }
     void setVisible(bool visible) override;
 
+    // Builds the controls that DeferBuild put off, if they are still to be built.
+    void EnsureBuilt();
+    bool Built() const { return !pendingBuild_; }
+
 signals:
     void Activated();
 
 protected:
+    // A window hidden at start builds its controls when it is first shown, or before that when
+    // one of them is first used (tk::Part): the first screen waits for none of them.
+    void DeferBuild(std::function<void()> build) { pendingBuild_ = std::move(build); }
+
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -75,6 +85,7 @@ private:
     QPointer<QAbstractButton> defaultButton_;
     QSize designOuterSize_;
     bool fitPending_ = false;
+    std::function<void()> pendingBuild_;
     QPoint designPlace_;
     bool placePending_ = false;
     QPoint fittedPlace_;

@@ -128,12 +128,19 @@ void Member::Mismatch(QObject* object) {
 }
 
 void Build(Form& form, const Window& window) {
+    BuildWindow(form, window);
+    BuildControls(form, window);
+}
+
+void BuildWindow(Form& form, const Window& window) {
     form.setWindowTitle(window.caption);
     form.setFont(MakeFontOf(window.font));
     form.setAutoFillBackground(true);
     SetBackground(&form, QPalette::Window, window.color);
     form.SetOuterGeometry(window.left, window.top, window.width, window.height);
+}
 
+void BuildControls(Form& form, const Window& window) {
     std::vector<std::pair<int, QWidget*>> tabStops;
     for (const Control& c : window.controls) {
         QWidget* parent = &form;

@@ -7,6 +7,8 @@
 // accessible name and description of its table row, for screen readers. A row made with
 // TK_MEMBER names the window's member that gets the control, so that each name is written once.
 
+#include "part.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -27,6 +29,15 @@ public:
     // Implicit, so that a row says .member = &TForm1::Label1.
     template <class Window, class Object>
     Member(Object* Window::* member)
+        : assign_([member](Form& form, QObject* object) {
+              auto* typed = qobject_cast<Object*>(object);
+              if (!typed)
+                  Mismatch(object);
+              static_cast<Window&>(form).*member = typed;
+          }) {}
+    // A control of a window that builds its controls when first shown.
+    template <class Window, class Object>
+    Member(Part<Object> Window::* member)
         : assign_([member](Form& form, QObject* object) {
               auto* typed = qobject_cast<Object*>(object);
               if (!typed)
@@ -102,6 +113,10 @@ struct Window {
 
 // Builds the window's own properties and all its controls, in table order.
 void Build(Form& form, const Window& window);
+// The two halves of Build: the window's own properties (caption, font, colour, place and size),
+// and its controls, which a window hidden at start builds when it is first shown.
+void BuildWindow(Form& form, const Window& window);
+void BuildControls(Form& form, const Window& window);
 
 } // namespace layout
 } // namespace tk

@@ -12,8 +12,12 @@
 #include "layout.h"
 #include "memo.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
+
+#include <vector>
 
 using tk::layout::Font;
 using tk::layout::Kind;
@@ -57,6 +61,24 @@ const QStringList& HelpLines() {
     return lines;
 }
 
+tk::layout::Control MemoRow() {
+    return {TK_MEMBER(TForm1, Memo1),
+            .kind = Kind::Memo,
+            .left = 328,
+            .top = 64,
+            .width = 241,
+            .height = 441,
+            .text = HelpLines().join(QLatin1Char('\n')),
+            .font = {"Verdana", 13},
+            .color = tk::colors::clWhite,
+            .tabOrder = 4,
+            .accessibleName = "Anleitung"};
+}
+
+bool IsMemo(const tk::layout::Control& c) {
+    return c.kind == Kind::Memo;
+}
+
 tk::layout::Window Layout() {
     return {.caption = QStringLiteral("Zelm-Tafelflink  1.0"),
             .left = 182,
@@ -86,9 +108,7 @@ tk::layout::Window Layout() {
                  .accessibleName = "kleiner Einmaleins-Coach",
                  .accessibleDescription =
                      "Übe das kleine Einmaleins: eine Minute lang Aufgaben von 2 mal 2 bis 9 mal 10."},
-                {TK_MEMBER(TForm1, Memo1), .kind = Kind::Memo, .left = 328, .top = 64, .width = 241,
-                 .height = 441, .text = HelpLines().join(QLatin1Char('\n')), .font = {"Verdana", 13},
-                 .color = tk::colors::clWhite, .tabOrder = 4, .accessibleName = "Anleitung"},
+                MemoRow(),
                 {TK_MEMBER(TForm1, Button4), .kind = Kind::Button, .left = 24, .top = 304, .width = 297,
                  .height = 73, .text = "Hilfe", .font = Button, .tabOrder = 5,
                  .accessibleDescription = "Zeigt die Anleitung."},
@@ -98,13 +118,49 @@ tk::layout::Window Layout() {
 } // namespace
 
 TForm1::TForm1() {
-    tk::layout::Build(*this, Layout());
+    // The help text box is no part of the first screen: Qt's text box lays out a document and
+    // loads two fonts when it is made. It is made after the first paint (BuildMemo).
+    tk::layout::Window layout = Layout();
+    std::erase_if(layout.controls, IsMemo);
+    tk::layout::Build(*this, layout);
 
     connect(Button4, &QPushButton::clicked, this, tk::Guarded([this] { Button4Click(); }));
     connect(Button3, &QPushButton::clicked, this, tk::Guarded([this] { Button3Click(); }));
     connect(Button2, &QPushButton::clicked, this, tk::Guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, tk::Guarded([this] { Button1Click(); }));
+    // A drill window not shown yet builds its controls while its button is held down, in the
+    // time between press and release, so that the click shows it no later than before.
+    connect(Button3, &QPushButton::pressed, this, [] { Form2->EnsureBuilt(); });
+    connect(Button2, &QPushButton::pressed, this, [] { Form3->EnsureBuilt(); });
+    connect(Button1, &QPushButton::pressed, this, [] { Form4->EnsureBuilt(); });
+}
+
+void TForm1::BuildMemo() {
+    if (memoBuilt_)
+        return;
+    memoBuilt_ = true;
+    tk::layout::Window layout = Layout();
+    std::erase_if(layout.controls, [](const tk::layout::Control& c) { return !IsMemo(c); });
+    tk::layout::BuildControls(*this, layout);
+    // Where the table puts it: after Button3 in the tab order, before Button4 among the window's
+    // children (and so for screen readers).
+    QWidget::setTabOrder(Button3, Memo1);
+    QWidget::setTabOrder(Memo1, Button4);
+    Memo1->stackUnder(Button4);
     FormCreate();
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    tk::Form::paintEvent(event);
+    if (!memoBuilt_)
+        QTimer::singleShot(0, this, [this] { BuildMemo(); });
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    tk::Form::changeEvent(event);
+    // A screen reader reads the window's tree when it becomes active: the help text is in it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        BuildMemo();
 }
 
 void TForm1::FormCreate() {

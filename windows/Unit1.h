@@ -4,6 +4,7 @@
 // The main menu: picks one of the three drills, shows the help text, and ends the program.
 
 #include "form.h"
+#include "part.h"
 
 class QPushButton;
 class TDrillForm;
@@ -24,10 +25,17 @@ public:
     QPushButton* Button1 = nullptr; // squares drill
     QPushButton* Button2 = nullptr; // big times table drill
     QPushButton* Button3 = nullptr; // small times table drill
-    tk::Memo* Memo1 = nullptr;      // help text, hidden until "Hilfe"
+    // help text, hidden until "Hilfe": made once the first screen has been painted or the window
+    // is first active (as a screen reader reads it), or before that when it is first used
+    tk::Part<tk::Memo> Memo1{[this] { BuildMemo(); }};
     QPushButton* Button4 = nullptr; // "Hilfe"
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void BuildMemo();
     void FormCreate();
     void Button4Click();
     void Button3Click();
@@ -37,6 +45,8 @@ private:
     // Prepares the chosen drill window, stops the other two countdowns in the order given, and
     // shows the chosen window, whose activation starts its drill.
     static void ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second);
+
+    bool memoBuilt_ = false;
 };
 
 extern TForm1* Form1;

@@ -12,6 +12,8 @@
 
 #include <QFrame>
 
+#include <initializer_list>
+
 using tk::layout::Font;
 using tk::layout::Kind;
 
@@ -66,14 +68,18 @@ tk::layout::Window Layout() {
 } // namespace
 
 TForm5::TForm5() {
-    tk::layout::Build(*this, Layout());
-
+    tk::layout::BuildWindow(*this, Layout());
     connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
+    DeferBuild([this] { BuildControls(); });
+}
+
+void TForm5::BuildControls() {
+    tk::layout::BuildControls(*this, Layout());
     FormCreate();
 }
 
 void TForm5::FormCreate() {
-    for (tk::Label* label : {Label3, Label5, Label7, Label9})
+    for (tk::Label* label : std::initializer_list<tk::Label*>{Label3, Label5, Label7, Label9})
         label->SetCaption(QStringLiteral("0"));
 }
 

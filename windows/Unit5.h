@@ -5,6 +5,7 @@
 // grade of the drill results, read afresh on every activation.
 
 #include "form.h"
+#include "part.h"
 
 class QFrame;
 
@@ -18,20 +19,23 @@ class TForm5 final : public tk::Form {
 public:
     TForm5();
 
-    QFrame* Panel1 = nullptr;      // the sunken panel around the counts
-    tk::Label* Label1 = nullptr;   // heading "Dein Ergebnis:"
-    tk::Label* Label2 = nullptr;   // caption "# Aufgaben:"
-    tk::Label* Label3 = nullptr;   // number of tasks
-    tk::Label* Label4 = nullptr;   // caption "richtig:"
-    tk::Label* Label5 = nullptr;   // right answers
-    tk::Label* Label8 = nullptr;   // caption "Quote:"
-    tk::Label* Label7 = nullptr;   // wrong answers (its caption "falsch:" has no field)
-    tk::Label* Label9 = nullptr;   // the rate
-    tk::Label* Label10 = nullptr;  // the grade, in very large type
-    tk::BitBtn* BitBtn1 = nullptr; // "Zurück": hides the window
-    tk::Label* Label11 = nullptr;  // the note "(Deine Note)"
+    tk::Part<QFrame> Panel1{this};      // the sunken panel around the counts
+    tk::Part<tk::Label> Label1{this};   // heading "Dein Ergebnis:"
+    tk::Part<tk::Label> Label2{this};   // caption "# Aufgaben:"
+    tk::Part<tk::Label> Label3{this};   // number of tasks
+    tk::Part<tk::Label> Label4{this};   // caption "richtig:"
+    tk::Part<tk::Label> Label5{this};   // right answers
+    tk::Part<tk::Label> Label8{this};   // caption "Quote:"
+    tk::Part<tk::Label> Label7{this};   // wrong answers (its caption "falsch:" has no field)
+    tk::Part<tk::Label> Label9{this};   // the rate
+    tk::Part<tk::Label> Label10{this};  // the grade, in very large type
+    tk::Part<tk::BitBtn> BitBtn1{this}; // "Zurück": hides the window
+    tk::Part<tk::Label> Label11{this};  // the note "(Deine Note)"
 
 private:
+    // The controls and the creation handler's captions: built when the window is first shown,
+    // or before that when one of them is first used.
+    void BuildControls();
     void FormCreate();
     void FormActivate();
     void ShowGrade(const QString& gradeText);

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <initializer_list>
+
 using tk::layout::Control;
 using tk::layout::Font;
 using tk::layout::Kind;
@@ -98,11 +100,15 @@ std::string AnswerBytes(QString text) {
 
 TDrillForm::TDrillForm(const DrillWindowData& data)
     : data_(data), engine_(data.mode, tafel::ProgramDrillResults(), tafel::ProgramRandom()) {
-    tk::layout::Build(*this, DrillLayout(data));
+    tk::layout::BuildWindow(*this, DrillLayout(data));
+    connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
+    DeferBuild([this] { BuildControls(); });
+}
 
+void TDrillForm::BuildControls() {
+    tk::layout::BuildControls(*this, DrillLayout(data_));
     Label6->SetNotification(true);
     SetDefaultButton(BitBtn2);
-    connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
     connect(Timer1, &QTimer::timeout, this, tk::Guarded([this] { Timer1Timer(); }));
     connect(BitBtn2, &QPushButton::clicked, this, tk::Guarded([this] { BitBtn2Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, tk::Guarded([this] { BitBtn1Click(); }));
@@ -124,13 +130,13 @@ void TDrillForm::PrepareFromMenu() {
 
 void TDrillForm::StopCountdown() {
     engine_.StopCountdown();
-    SyncTimer();
+    // A window never shown has no timer yet, and no countdown that could run.
+    if (Built())
+        SyncTimer();
 }
 
 void TDrillForm::SetTaskVisible(bool visible) {
-    for (QWidget* w :
-         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
-          static_cast<QWidget*>(Label5), static_cast<QWidget*>(Edit1)})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2, Label3, Label4, Label5, Edit1})
         if (w)
             w->setVisible(visible);
 }

@@ -6,6 +6,7 @@
 
 #include "drillengine.h"
 #include "form.h"
+#include "part.h"
 
 #include <QColor>
 #include <QRect>
@@ -48,22 +49,25 @@ public:
 
     tafel::DrillEngine& Engine() { return engine_; }
 
-    tk::Label* Label1 = nullptr;   // heading
-    tk::Label* Label2 = nullptr;   // first operand, or the base; right-justified
-    tk::Label* Label3 = nullptr;   // the multiplication dot; none in the squares window
-    tk::Label* Label4 = nullptr;   // second operand, or the raised exponent "2"
-    tk::Label* Label5 = nullptr;   // the equals sign
-    QLineEdit* Edit1 = nullptr;    // answer field
-    tk::Label* Label6 = nullptr;   // result symbol: tick or cross
-    tk::Label* Label7 = nullptr;   // the caption "Countdown"
-    tk::Label* Label8 = nullptr;   // the clock
-    tk::Gauge* Gauge1 = nullptr;   // time left, in percent
-    tk::Picture* Image1 = nullptr; // the photograph
-    tk::BitBtn* BitBtn2 = nullptr; // the invisible default button that Enter clicks
-    tk::BitBtn* BitBtn1 = nullptr; // back: "Zurück"
-    QTimer* Timer1 = nullptr;      // one-second countdown timer
+    tk::Part<tk::Label> Label1{this};   // heading
+    tk::Part<tk::Label> Label2{this};   // first operand, or the base; right-justified
+    tk::Part<tk::Label> Label3{this};   // the multiplication dot; none in the squares window
+    tk::Part<tk::Label> Label4{this};   // second operand, or the raised exponent "2"
+    tk::Part<tk::Label> Label5{this};   // the equals sign
+    tk::Part<QLineEdit> Edit1{this};    // answer field
+    tk::Part<tk::Label> Label6{this};   // result symbol: tick or cross
+    tk::Part<tk::Label> Label7{this};   // the caption "Countdown"
+    tk::Part<tk::Label> Label8{this};   // the clock
+    tk::Part<tk::Gauge> Gauge1{this};   // time left, in percent
+    tk::Part<tk::Picture> Image1{this}; // the photograph
+    tk::Part<tk::BitBtn> BitBtn2{this}; // the invisible default button that Enter clicks
+    tk::Part<tk::BitBtn> BitBtn1{this}; // back: "Zurück"
+    tk::Part<QTimer> Timer1{this};      // one-second countdown timer
 
 private:
+    // The controls, their roles and their handlers: built when the window is first shown, or
+    // before that when one of them is first used (the menu's preparation).
+    void BuildControls();
     void FormActivate();
     void Timer1Timer();
     void BitBtn2Click();
