@@ -2,16 +2,13 @@
 #pragma once
 
 // What the in-process drivers (drive_tafel.cpp, drive_floor.cpp) measure with, the same for the
-// program and the floor: a watcher that sees when a window has painted, counters of timer events
-// and processor time, and the measurements both take alike. They print "name value" lines (and
-// "# " comments) for bench_run; a line "name v1 v2 ..." is a list.
+// program and the floors. They print "name value" lines, "name v1 v2 ..." lists and "# "
+// comments for bench_run.
 
 #include "proc.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
-#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -20,10 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -34,17 +29,16 @@ namespace probe {
 
 using bench::NowNs;
 
-inline void Emit(const std::string& name, double value) {
-    std::printf("%s %.6f\n", name.c_str(), value);
-    std::fflush(stdout);
-}
-
-inline void EmitList(const std::string& name, const std::vector<double>& values) {
+inline void Emit(const std::string& name, const std::vector<double>& values) {
     std::printf("%s", name.c_str());
     for (double v : values)
         std::printf(" %.6f", v);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+inline void Emit(const std::string& name, double value) {
+    Emit(name, std::vector{value});
 }
 
 inline double Ms(qint64 ns) {
@@ -66,10 +60,11 @@ inline void EmitMemory(const std::string& prefix) {
     Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
 
-inline rusage Usage(int who) {
+// The context switches of the process or the thread: voluntary (it slept) and involuntary.
+inline std::pair<long, long> Switches(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return usage;
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 // One round trip to the X server: everything sent before it has been drawn when it returns.
@@ -85,45 +80,55 @@ inline void ProcessPending() {
     QCoreApplication::processEvents();
 }
 
-// Runs the event loop for a while, with one timer of its own that the counters leave out.
-inline void RunFor(int ms, QObject** ownTimer = nullptr) {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (ownTimer)
-        *ownTimer = &timer;
-    timer.start(ms);
-    loop.exec();
-    if (ownTimer)
-        *ownTimer = nullptr;
-}
-
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+// Runs the event loop for a while, with one timer of its own (`ownTimer`, while it runs), or
+// until done() holds, looked at whenever the loop is idle.
+inline bool RunFor(int ms, QObject** ownTimer = nullptr, const std::function<bool()>& done = {}) {
     QEventLoop loop;
     QTimer deadline, check;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
     });
-    deadline.start(timeoutMs);
-    check.start(0);
-    if (!done())
+    if (ownTimer)
+        *ownTimer = &deadline;
+    deadline.start(ms);
+    if (done)
+        check.start(0);
+    if (!done || !done())
         loop.exec();
-    return done();
+    if (ownTimer)
+        *ownTimer = nullptr;
+    return done && done();
 }
+
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+    return RunFor(timeoutMs, nullptr, done);
+}
+
+// An event filter on the whole application for as long as it lives; see() returns true where
+// it has handled the event itself.
+class Filter final : public QObject {
+public:
+    explicit Filter(std::function<bool(QObject*, QEvent*)> see) : see_(std::move(see)) {
+        qApp->installEventFilter(this);
+    }
+    ~Filter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return see_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> see_;
+};
 
 // Takes over the one event that paints a watched window (its first expose, or an update
 // request), lets the window handle it, and notes the time after: then the window's new picture
 // has been handed to the window system.
-class PaintWatch final : public QObject {
+class PaintWatch {
 public:
-    PaintWatch() { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
     void Watch(QWidget* window) {
         window_ = window;
         painted_.clear();
@@ -136,16 +141,27 @@ public:
         lastSyncNs = 0;
     }
     bool Painted(QWidget* widget) const { return painted_.contains(widget); }
-    // Asleep in the event loop until the armed widget, or the first expose, has been painted.
-    bool WaitForSync(int timeoutMs) { return WaitFor(lastSyncNs, timeoutMs); }
-    bool WaitForFirstExpose(int timeoutMs) { return WaitFor(firstExposeNs, timeoutMs); }
+    // Asleep in the event loop until `mark` (firstExposeNs or lastSyncNs) has been set.
+    bool WaitFor(const qint64& mark, int timeoutMs) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(timeoutMs);
+        while (mark == 0 && deadline.isActive()) {
+            QEventLoop loop;
+            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            waiting_ = &loop;
+            loop.exec();
+            waiting_ = nullptr;
+        }
+        return mark != 0;
+    }
 
     qint64 firstExposeNs = 0;
     qint64 lastSyncNs = 0;
     std::function<void()> onFirstExpose;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+private:
+    bool See(QObject* watched, QEvent* event) {
         if (!window_)
             return false;
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
@@ -170,40 +186,22 @@ protected:
         return true;
     }
 
-private:
-    bool WaitFor(const qint64& mark, int timeoutMs) {
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(timeoutMs);
-        while (mark == 0 && deadline.isActive()) {
-            QEventLoop loop;
-            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            waiting_ = &loop;
-            loop.exec();
-            waiting_ = nullptr;
-        }
-        return mark != 0;
-    }
-
     QPointer<QWidget> window_, wanted_;
     QSet<QWidget*> painted_;
     QEventLoop* waiting_ = nullptr;
+    Filter filter_{[this](QObject* watched, QEvent* event) { return See(watched, event); }};
 };
 
-// Counts every event the application delivers while counting (but those of one object), and the
-// timer events by receiver.
-class EventCount final : public QObject {
-public:
-    EventCount() { qApp->installEventFilter(this); }
-    ~EventCount() override { qApp->removeEventFilter(this); }
+// Processor time, context switches and every event the application delivers (but to the
+// stretch's own timer) over a stretch of the event loop without input; the timer events by
+// receiver, as comments.
+inline void MeasureIdle(const std::string& prefix, int ms) {
+    QObject* own = nullptr;
     bool counting = false;
-    const QObject* ignored = nullptr;
-    QHash<QString, int> timers; // "Class objectName in parent" -> timer events
     long events = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!counting || watched == ignored)
+    std::map<QString, int> timers; // "Class objectName in parent" -> timer events
+    Filter count([&](QObject* watched, QEvent* event) {
+        if (!counting || watched == own)
             return false;
         ++events;
         if (event->type() == QEvent::Timer) {
@@ -215,31 +213,22 @@ protected:
             ++timers[name];
         }
         return false;
-    }
-};
-
-// Processor time, context switches and events over a stretch of the event loop without input.
-inline void MeasureIdle(const std::string& prefix, int ms) {
-    QObject* own = nullptr;
-    EventCount count;
-    QTimer::singleShot(0, [&] {
-        count.ignored = own;
-        count.counting = true;
     });
+    QTimer::singleShot(0, [&] { counting = true; });
     const qint64 cpu0 = bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
-    const rusage before = Usage(RUSAGE_SELF);
+    const auto before = Switches(RUSAGE_SELF);
     RunFor(ms, &own);
-    count.counting = false;
-    const rusage after = Usage(RUSAGE_SELF);
+    counting = false;
+    const auto after = Switches(RUSAGE_SELF);
     Emit(prefix + "_cpu_ms", Ms(bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0));
-    Emit(prefix + "_switches", double(after.ru_nvcsw + after.ru_nivcsw - before.ru_nvcsw - before.ru_nivcsw));
+    Emit(prefix + "_switches", double(after.first + after.second - before.first - before.second));
     int total = 0;
-    for (auto it = count.timers.cbegin(); it != count.timers.cend(); ++it) {
-        total += it.value();
-        std::printf("# %s timer events of %s: %d\n", prefix.c_str(), qPrintable(it.key()), it.value());
+    for (const auto& [name, n] : timers) {
+        total += n;
+        std::printf("# %s timer events of %s: %d\n", prefix.c_str(), qPrintable(name), n);
     }
     Emit(prefix + "_timer_events", total);
-    Emit(prefix + "_events", double(count.events));
+    Emit(prefix + "_events", double(events));
 }
 
 inline double Percentile(std::vector<double> values, double p) {
@@ -258,15 +247,15 @@ public:
     bool Time(PaintWatch& watch, QWidget* shown, const std::function<void()>& press) {
         watch.Arm(shown);
         const qint64 wall = NowNs(), cpu = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
-        const rusage before = Usage(RUSAGE_THREAD);
+        const auto before = Switches(RUSAGE_THREAD);
         press();
-        if (!watch.WaitForSync(5000))
+        if (!watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
         handed_.push_back(Ms(watch.lastSyncNs - wall));
         cpu_.push_back(Ms(bench::ClockNs(CLOCK_THREAD_CPUTIME_ID) - cpu));
-        const rusage after = Usage(RUSAGE_THREAD);
-        waited_ += after.ru_nvcsw != before.ru_nvcsw;
-        preempted_ += after.ru_nivcsw != before.ru_nivcsw;
+        const auto after = Switches(RUSAGE_THREAD);
+        waited_ += after.first != before.first;
+        preempted_ += after.second != before.second;
         ServerRoundTrip();
         drawn_.push_back(Ms(NowNs() - wall));
         return true;
@@ -334,7 +323,7 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
     watch.Watch(window);
     clickNs = NowNs();
     click();
-    watch.WaitForFirstExpose(10000);
+    watch.WaitFor(watch.firstExposeNs, 10000);
     ServerRoundTrip();
     serverNs = NowNs();
 }
@@ -352,48 +341,36 @@ inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<
     return true;
 }
 
-// Times each of a countdown's 61 ticks as its timer event is delivered, against its start plus
-// k seconds (positive: late): every tick's error, the worst, and the last against the whole time.
-class Countdown final : public QObject {
-public:
-    explicit Countdown(QObject* timer) : timer_(timer) { qApp->installEventFilter(this); }
-    ~Countdown() override { qApp->removeEventFilter(this); }
-
-    bool Measure(qint64 startedNs, double startBoundMs) {
-        if (!RunUntil([this] { return ticks_.size() >= 61; }, 75000) || ticks_.size() != 61)
-            return false;
-        std::vector<double> errors;
-        for (std::size_t k = 1; k <= ticks_.size(); ++k)
-            errors.push_back(Ms(ticks_[k - 1] - startedNs - qint64(k) * 1000000000));
-        Emit("start_bound_ms", startBoundMs);
-        EmitList("ticks_ms", errors);
-        Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
-                 return std::abs(a) < std::abs(b);
-             })));
-        Emit("last_ms", Ms(ticks_.back() - startedNs) - 61000.0);
-        return true;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == timer_ && event->type() == QEvent::Timer)
-            ticks_.push_back(NowNs());
+// Starts a countdown with start(), which returns when it started (0: it did not), and times each
+// of its 61 ticks as its timer's event is delivered, against that start plus k seconds (positive:
+// late): every tick's error, the worst, and the last against the whole time.
+inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& start) {
+    std::vector<qint64> ticks;
+    Filter filter([&](QObject* watched, QEvent* event) {
+        if (watched == timer && event->type() == QEvent::Timer)
+            ticks.push_back(NowNs());
         return false;
-    }
+    });
+    const qint64 startedNs = start();
+    if (!startedNs || !RunUntil([&] { return ticks.size() >= 61; }, 75000) || ticks.size() != 61)
+        return false;
+    std::vector<double> errors;
+    for (std::size_t k = 1; k <= ticks.size(); ++k)
+        errors.push_back(Ms(ticks[k - 1] - startedNs - qint64(k) * 1000000000));
+    const auto worst = std::max_element(errors.begin(), errors.end(),
+                                        [](double a, double b) { return std::abs(a) < std::abs(b); });
+    Emit("ticks_ms", errors);
+    Emit("worst_ms", std::abs(*worst));
+    Emit("last_ms", Ms(ticks.back() - startedNs) - 61000.0);
+    return true;
+}
 
-private:
-    QObject* timer_;
-    std::vector<qint64> ticks_;
-};
-
-// The drivers' command line, MODE [N [M]]: the mode's function is given N and M (0 when absent).
-using Mode = std::function<int(int n, int m)>;
-
-inline int RunMode(int argc, char** argv, const std::map<std::string, Mode>& modes) {
+// The drivers' command line, MODE [N]: the mode's function is given N (0 when absent).
+inline int RunMode(int argc, char** argv, const std::map<std::string, std::function<int(int)>>& modes) {
     const auto mode = argc >= 2 ? modes.find(argv[1]) : modes.end();
     if (mode == modes.end())
         return 2;
-    return mode->second(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 ? std::atoi(argv[3]) : 0);
+    return mode->second(argc > 2 ? std::atoi(argv[2]) : 0);
 }
 
 } // namespace probe
