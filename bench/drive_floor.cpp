@@ -43,14 +43,12 @@ int Idle(int ms) {
 int Latency(int answers) {
     probe::PaintWatch watch;
     const auto window = Show(watch, 0);
-    probe::AnswerTimes times;
-    for (int i = 0; i < answers; ++i) {
-        probe::ProcessPending();
-        if (!times.Time(watch, window->label, [&] { QTest::keyClick(window->button, Qt::Key_Space); }))
-            return 1;
-    }
-    times.EmitAll();
-    return 0;
+    const auto ready = [&](int) { return std::vector<QWidget*>{window->label}; };
+    const auto answer = [&](int) {
+        QTest::keyClick(window->button, Qt::Key_Space);
+        return true;
+    };
+    return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 
 int Memory() {

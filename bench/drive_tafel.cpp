@@ -101,9 +101,8 @@ int Idle(int ms) {
 int Latency(int answers) {
     probe::PaintWatch watch;
     StartLikeMain(watch, 0);
-    probe::AnswerTimes times;
     TDrillForm* form = nullptr;
-    for (int i = 0; i < answers; ++i) {
+    const auto ready = [&](int i) {
         if (i % 100 == 0) {
             if (form) {
                 QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -117,14 +116,14 @@ int Latency(int answers) {
         }
         const int expected = form->Engine().ExpectedAnswer();
         TypeText(form->Edit1, QString::number(i % 2 == 0 ? expected : expected + 1));
-        probe::ProcessPending();
         // The symbol, and with it the cleared answer field.
-        if (!times.Time(watch, form->Label6, [form] { QTest::keyClick(form->Edit1, Qt::Key_Return); }) ||
-            !watch.Painted(form->Edit1))
-            return 1;
-    }
-    times.EmitAll();
-    return 0;
+        return std::vector<QWidget*>{form->Label6, form->Edit1};
+    };
+    const auto answer = [&](int) {
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        return true;
+    };
+    return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 
 // Drills back to back, ten answers each, in turn of the three windows; the memory after a few.

@@ -45,6 +45,10 @@ inline double Ms(qint64 ns) {
     return double(ns) / 1e6;
 }
 
+inline qint64 CpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
+    return bench::ClockNs(clock);
+}
+
 // From the moment the runner started this process (it passes its clock reading).
 inline double SinceSpawnMs(qint64 ns) {
     const char* t0 = std::getenv("BENCH_T0_NS");
@@ -143,22 +147,21 @@ public:
     bool Painted(QWidget* widget) const { return painted_.contains(widget); }
     // Asleep in the event loop until `mark` (firstExposeNs or lastSyncNs) has been set.
     bool WaitFor(const qint64& mark, int timeoutMs) {
+        QEventLoop loop;
         QTimer deadline;
         deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline.start(timeoutMs);
-        while (mark == 0 && deadline.isActive()) {
-            QEventLoop loop;
-            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            waiting_ = &loop;
+        waiting_ = {&loop, &mark};
+        if (mark == 0)
             loop.exec();
-            waiting_ = nullptr;
-        }
+        waiting_ = {};
         return mark != 0;
     }
 
     qint64 firstExposeNs = 0;
     qint64 lastSyncNs = 0;
-    std::function<void()> onFirstExpose;
+    std::function<void()> onFirstExpose; // called as soon as the first expose has been painted
 
 private:
     bool See(QObject* watched, QEvent* event) {
@@ -181,14 +184,14 @@ private:
         }
         if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_))
             lastSyncNs = now;
-        if (waiting_ && (expose || lastSyncNs == now))
-            waiting_->quit();
+        if (waiting_.first && *waiting_.second)
+            waiting_.first->quit();
         return true;
     }
 
     QPointer<QWidget> window_, wanted_;
     QSet<QWidget*> painted_;
-    QEventLoop* waiting_ = nullptr;
+    std::pair<QEventLoop*, const qint64*> waiting_; // the loop asleep, until this is set
     Filter filter_{[this](QObject* watched, QEvent* event) { return See(watched, event); }};
 };
 
@@ -215,12 +218,12 @@ inline void MeasureIdle(const std::string& prefix, int ms) {
         return false;
     });
     QTimer::singleShot(0, [&] { counting = true; });
-    const qint64 cpu0 = bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
     const auto before = Switches(RUSAGE_SELF);
     RunFor(ms, &own);
     counting = false;
     const auto after = Switches(RUSAGE_SELF);
-    Emit(prefix + "_cpu_ms", Ms(bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0));
+    Emit(prefix + "_cpu_ms", Ms(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
     Emit(prefix + "_switches", double(after.first + after.second - before.first - before.second));
     int total = 0;
     for (const auto& [name, n] : timers) {
@@ -239,51 +242,52 @@ inline double Percentile(std::vector<double> values, double p) {
     return values[std::min(rank, values.size()) - 1];
 }
 
-// Many answers: wall time to the paint handed over and after the server's round trip, the GUI
+// Many answers, each readied by ready(i), which names the widgets that its update repaints (the
+// first is waited for, all must be painted), and given by answer(i) (false: it failed): the time
+// from there to that update handed to the X server and after the server's round trip, the GUI
 // thread's own processor time, and whether it slept or was preempted on the way.
-class AnswerTimes {
-public:
-    // One answer: from press() to the update that repainted `shown` handed to the X server.
-    bool Time(PaintWatch& watch, QWidget* shown, const std::function<void()>& press) {
-        watch.Arm(shown);
-        const qint64 wall = NowNs(), cpu = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
+inline bool MeasureAnswers(PaintWatch& watch, int count,
+                           const std::function<std::vector<QWidget*>(int)>& ready,
+                           const std::function<bool(int)>& answer) {
+    std::vector<double> handed, drawn, cpu;
+    long waited = 0, preempted = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<QWidget*> shown = ready(i);
+        ProcessPending(); // every paint still pending done first
+        watch.Arm(shown[0]);
+        const qint64 wall = NowNs(), cpu0 = CpuNs();
         const auto before = Switches(RUSAGE_THREAD);
-        press();
-        if (!watch.WaitFor(watch.lastSyncNs, 5000))
+        if (!answer(i) || !watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
-        handed_.push_back(Ms(watch.lastSyncNs - wall));
-        cpu_.push_back(Ms(bench::ClockNs(CLOCK_THREAD_CPUTIME_ID) - cpu));
+        handed.push_back(Ms(watch.lastSyncNs - wall));
+        cpu.push_back(Ms(CpuNs() - cpu0));
         const auto after = Switches(RUSAGE_THREAD);
-        waited_ += after.first != before.first;
-        preempted_ += after.second != before.second;
+        waited += after.first != before.first;
+        preempted += after.second != before.second;
         ServerRoundTrip();
-        drawn_.push_back(Ms(NowNs() - wall));
-        return true;
+        drawn.push_back(Ms(NowNs() - wall));
+        if (!std::all_of(shown.begin(), shown.end(), [&](QWidget* w) { return watch.Painted(w); }))
+            return false;
     }
-
-    void EmitAll() const {
-        Emit("answers", double(handed_.size()));
-        Emit("first_ms", handed_.front());
-        for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}, {"max", 100.0}})
-            Emit(std::string(name) + "_ms", Percentile(handed_, p));
-        for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}}) {
-            Emit(std::string("server_") + name + "_ms", Percentile(drawn_, p));
-            Emit(std::string("cpu_") + name + "_ms", Percentile(cpu_, p));
-        }
-        Emit("waited", double(waited_));
-        Emit("preempted", double(preempted_));
+    Emit("answers", double(handed.size()));
+    Emit("first_ms", handed.front());
+    for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}, {"max", 100.0}})
+        Emit(std::string(name) + "_ms", Percentile(handed, p));
+    for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}}) {
+        Emit(std::string("server_") + name + "_ms", Percentile(drawn, p));
+        Emit(std::string("cpu_") + name + "_ms", Percentile(cpu, p));
     }
-
-private:
-    std::vector<double> handed_, drawn_, cpu_;
-    long waited_ = 0, preempted_ = 0;
-};
+    Emit("waited", double(waited));
+    Emit("preempted", double(preempted));
+    return true;
+}
 
 // Start-up as main() does it: the windows made, the main window shown and the event loop run
-// until its first expose has been painted. The process ends right there, after one round trip to
-// the server and the figures (and `more`, the driver's own), so that callgrind counts the start
-// to the first paint and nothing after it: events that come later (the window manager's
-// activation, which repaints the buttons) arrive sooner or later than the paint from run to run.
+// until its first expose has been painted. The process ends right there, in the paint watch,
+// after one round trip to the server and the figures (and `more`, the driver's own), so that
+// callgrind counts the start to the first paint and nothing after it: work posted for later, and
+// events that come later (the window manager's activation, which repaints the buttons), would
+// come sooner or later than the paint from run to run.
 inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create,
                           const std::function<void()>& show, const std::function<void()>& more = {}) {
     Emit("main_ms", SinceSpawnMs(mainNs));
@@ -295,18 +299,18 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
     qint64 shownNs = 0;
     watch.onFirstExpose = [&] {
         ServerRoundTrip();
-        const qint64 serverNs = NowNs();
-        Emit("app_ms", SinceSpawnMs(appNs));
-        Emit("created_ms", SinceSpawnMs(createdNs));
-        Emit("shown_ms", SinceSpawnMs(shownNs));
-        Emit("painted_ms", SinceSpawnMs(watch.firstExposeNs));
-        Emit("painted_server_ms", SinceSpawnMs(serverNs));
+        const qint64 paintedNs = watch.firstExposeNs, serverNs = NowNs();
+        for (const auto& [name, ns] : {std::pair{"app_ms", appNs},
+                                       {"created_ms", createdNs},
+                                       {"shown_ms", shownNs},
+                                       {"painted_ms", paintedNs},
+                                       {"painted_server_ms", serverNs}})
+            Emit(name, SinceSpawnMs(ns));
         Emit("create_forms_ms", Ms(createdNs - appNs));
         Emit("show_ms", Ms(shownNs - createdNs));
-        Emit("first_paint_ms", Ms(watch.firstExposeNs - shownNs));
+        Emit("first_paint_ms", Ms(paintedNs - shownNs));
         if (more)
             more();
-        std::fflush(stdout);
         std::_Exit(0);
     };
     show();
@@ -329,16 +333,13 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
 }
 
 inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
-    const qint64 cpu0 = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
+    const qint64 cpu = CpuNs();
     qint64 clickNs = 0, serverNs = 0;
     OpenFirstWindow(watch, window, click, clickNs, serverNs);
-    const qint64 cpu1 = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
-    if (watch.firstExposeNs == 0)
-        return false;
+    Emit("open_cpu_ms", Ms(CpuNs() - cpu));
     Emit("open_ms", Ms(watch.firstExposeNs - clickNs));
     Emit("open_server_ms", Ms(serverNs - clickNs));
-    Emit("open_cpu_ms", Ms(cpu1 - cpu0));
-    return true;
+    return watch.firstExposeNs != 0;
 }
 
 // Starts a countdown with start(), which returns when it started (0: it did not), and times each
@@ -357,10 +358,10 @@ inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& star
     std::vector<double> errors;
     for (std::size_t k = 1; k <= ticks.size(); ++k)
         errors.push_back(Ms(ticks[k - 1] - startedNs - qint64(k) * 1000000000));
-    const auto worst = std::max_element(errors.begin(), errors.end(),
-                                        [](double a, double b) { return std::abs(a) < std::abs(b); });
     Emit("ticks_ms", errors);
-    Emit("worst_ms", std::abs(*worst));
+    Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
+             return std::abs(a) < std::abs(b);
+         })));
     Emit("last_ms", Ms(ticks.back() - startedNs) - 61000.0);
     return true;
 }
@@ -368,9 +369,7 @@ inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& star
 // The drivers' command line, MODE [N]: the mode's function is given N (0 when absent).
 inline int RunMode(int argc, char** argv, const std::map<std::string, std::function<int(int)>>& modes) {
     const auto mode = argc >= 2 ? modes.find(argv[1]) : modes.end();
-    if (mode == modes.end())
-        return 2;
-    return mode->second(argc > 2 ? std::atoi(argv[2]) : 0);
+    return mode == modes.end() ? 2 : mode->second(argc > 2 ? std::atoi(argv[2]) : 0);
 }
 
 } // namespace probe

@@ -17,14 +17,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,12 +40,13 @@ struct Options {
     std::string bin, program;
     int runs, idleMs, answers, drills;
     bool countdowns;
-};
+} o;
+xwatch::Watch x;
 
-// What one run of a driver, or of a watch from outside, gave: figures, lists and comments.
+// What one run of a driver, or of a watch from outside, gave: figures (a list where there are
+// more values than one) and comments.
 struct Output {
-    std::map<std::string, double> values;
-    std::map<std::string, std::vector<double>> lists;
+    std::map<std::string, std::vector<double>> values;
     std::vector<std::string> comments;
 };
 using Result = std::optional<Output>;
@@ -54,7 +54,6 @@ using Result = std::optional<Output>;
 // Every figure stands beside the same figure of the floors, taken in the same run.
 enum Side { Program, Floor, Design };
 const char* const sideNames[] = {"Tafelflink", "floor", "design floor"};
-using Sides = std::array<Result, 3>;
 using Series = std::array<std::vector<double>, 3>; // per side, a value per run (NaN: none)
 
 std::map<std::string, Series> figures;
@@ -67,23 +66,19 @@ void Fail(const std::string& text) {
     failures.push_back(text);
 }
 
-void Add(const std::string& prefix, const Sides& sides) {
-    std::set<std::string> names;
-    for (const Result& side : sides)
-        if (side)
-            for (const auto& [name, v] : side->values)
-                names.insert(name);
-    for (int s = 0; s < 3; ++s) {
-        const Output out = sides[s].value_or(Output());
-        for (const std::string& name : names) {
-            const auto v = out.values.find(name);
-            figures[prefix + name][s].push_back(v == out.values.end() ? NAN : v->second);
+void Add(const std::string& prefix, Side side, const Result& result, int run = 0) {
+    for (const auto& [name, values] : result.value_or(Output()).values) {
+        if (values.size() > 1) {
+            lists[prefix + name][side] = values;
+            continue;
         }
-        for (const auto& [name, values] : out.lists)
-            lists[prefix + name][s] = values;
-        for (const std::string& c : out.comments)
-            ++comments[std::string(sideNames[s]) + ": " + c];
+        Series& s = figures[prefix + name];
+        for (std::vector<double>& v : s)
+            v.resize(std::max(v.size(), std::size_t(run) + 1), NAN);
+        s[side][run] = values[0];
     }
+    for (const std::string& c : result.value_or(Output()).comments)
+        ++comments[std::string(sideNames[side]) + ": " + c];
 }
 
 double Median(std::vector<double> v) {
@@ -117,7 +112,7 @@ struct Child {
 
 // Starts a process with its standard output in a file; BENCH_T0_NS in its environment is the
 // clock read last before the process is made.
-Child Spawn(const std::vector<std::string>& args, const std::string& outPath) {
+Child Spawn(const std::vector<std::string>& args, const std::string& outPath = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -149,116 +144,124 @@ void Stop(const Child& child, int signal = SIGTERM) {
     }
 }
 
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 std::string Temp(const std::string& what) {
     return "/tmp/bench-" + std::to_string(getpid()) + "-" + what;
 }
 
+// The lines of a file that a child wrote; the file is removed.
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::remove(path.c_str());
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::istringstream fields(line);
+    return {std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+}
+
 // Runs a driver to its end: "name value" lines, "name v1 v2 ..." lists and "# " comments.
-Result Drive(const Options& o, const std::string& driver, const std::vector<std::string>& args) {
+Result Drive(const std::string& driver, const std::vector<std::string>& args) {
     std::vector<std::string> argv{o.bin + "/" + driver};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string out = Temp(driver);
-    if (Wait(Spawn(argv, out)) != 0) {
-        Fail(driver + " " + args[0] + " failed");
-        return std::nullopt;
-    }
+    const bool ran = Wait(Spawn(argv, out)) == 0;
     Output result;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# ", 0) == 0) {
+    for (const std::string& line : Lines(out)) {
+        const std::vector<std::string> f = Fields(line);
+        if (line.rfind("# ", 0) == 0)
             result.comments.push_back(line.substr(2));
-            continue;
-        }
-        std::istringstream fields(line);
-        std::string name;
-        fields >> name;
-        const std::vector<double> values{std::istream_iterator<double>(fields), {}};
-        if (values.size() == 1)
-            result.values[name] = values[0];
-        else if (!values.empty())
-            result.lists[name] = values;
+        else
+            for (std::size_t i = 1; i < f.size(); ++i)
+                result.values[f[0]].push_back(std::atof(f[i].c_str()));
     }
-    std::remove(out.c_str());
-    return result;
+    if (!ran)
+        Fail(driver + " " + args[0] + " failed");
+    return ran ? Result(result) : std::nullopt;
 }
 
 // Processor time (schedstat) and context switches of every thread of a process.
 std::pair<double, double> Threads(pid_t pid) {
     double cpuMs = 0, switches = 0;
-    const std::string base = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(base.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat(base + "/" + entry->d_name + "/schedstat");
-            double ns = 0;
-            if (schedstat >> ns)
-                cpuMs += ns / 1e6;
-            std::ifstream status(base + "/" + entry->d_name + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.find("voluntary_ctxt_switches:") != std::string::npos)
-                    switches += std::atof(line.c_str() + line.find(':') + 1);
-        }
-        closedir(dir);
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        double ns = 0;
+        if (std::ifstream(task.path() / "schedstat") >> ns)
+            cpuMs += ns / 1e6;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("voluntary_ctxt_switches:") != std::string::npos)
+                switches += std::atof(line.c_str() + line.find(':') + 1);
     }
     return {cpuMs, switches};
 }
 
-void Idle(const Options& o, pid_t pid, const std::string& at, Output& v) {
+void Idle(pid_t pid, const std::string& at, Output& v) {
     const auto before = Threads(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(o.idleMs));
+    Sleep(o.idleMs);
     const auto after = Threads(pid);
-    v.values[at + "_cpu_ms"] = after.first - before.first;
-    v.values[at + "_switches"] = after.second - before.second;
+    v.values[at + "_cpu_ms"] = {after.first - before.first};
+    v.values[at + "_switches"] = {after.second - before.second};
 }
 
 // The system calls of all threads over the idle stretch (strace -f -c): each name's count, and
 // their total.
-Output Strace(const Options& o, pid_t pid, const std::string& at) {
+Output Strace(pid_t pid, const std::string& at) {
     const std::string out = Temp("strace");
-    const Child tracer =
-        Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-o", out, "-p", std::to_string(pid)}, "/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(o.idleMs));
+    const Child tracer = Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-o", out, "-p", std::to_string(pid)});
+    Sleep(o.idleMs);
     Stop(tracer, SIGINT);
     Output v;
-    double& total = v.values[at + "_total"];
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        const std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
-        // "% time, seconds, usecs/call, calls, [errors,] syscall", and a line of the totals.
+    std::vector<double>& total = v.values[at + "_total"] = {0};
+    // "% time, seconds, usecs/call, calls, [errors,] syscall", and a line of the totals.
+    for (const std::string& line : Lines(out)) {
+        const std::vector<std::string> f = Fields(line);
         if (f.size() >= 5 && std::isdigit(static_cast<unsigned char>(f[0][0])) && f.back() != "total") {
-            v.values[at + "_" + f.back()] = std::atof(f[3].c_str());
-            total += std::atof(f[3].c_str());
+            v.values[at + "_" + f.back()] = {std::atof(f[3].c_str())};
+            total[0] += std::atof(f[3].c_str());
         }
     }
-    std::remove(out.c_str());
     return v;
 }
 
 // Until the started process's N-th window (in the order of mapping) has been painted.
-bool Painted(xwatch::Watch& x, std::size_t n, std::int64_t timeoutNs = 5 * kSecondNs) {
-    const std::int64_t deadline = NowNs() + timeoutNs;
-    return x.PumpUntil([&] { return x.Mapped().size() >= n && x.Mapped()[n - 1]->paintedNs; }, deadline);
+bool Painted(std::size_t n, std::int64_t deadlineNs) {
+    return x.PumpUntil([&] { return x.Mapped().size() >= n && x.Mapped()[n - 1]->paintedNs; }, deadlineNs);
 }
 
-void Settle(xwatch::Watch& x) {
+void Settle() {
     x.PumpUntil([] { return false; }, NowNs() + 2 * kSecondNs);
+}
+
+// A click (XTEST) into the N-th window mapped, and the wait until the next one has been painted:
+// the time of the click, or 0.
+std::int64_t ClickOpens(std::size_t n, int atX, int atY) {
+    const std::int64_t clickNs = NowNs();
+    x.Click(x.Mapped()[n - 1]->window, atX, atY);
+    return Painted(n + 1, NowNs() + 5 * kSecondNs) ? clickNs : 0;
 }
 
 // Starts a program and watches it from outside: the start to its main window mapped and painted,
 // and the processor time of all its threads until it was mapped. Then, as far as `stages` goes,
-// the memory and the idle cost at the menu (1); a click (XTEST) on the menu's first drill button,
-// the small times table, or into the floor's window, and its opening (2); a click on the drill's
-// "Zurück" and the idle cost with the evaluation open (3). With `strace`, instead of the figures
-// at the stages, the system calls over the idle stretch at the last one.
-Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, int stages, bool strace = false) {
+// the memory and the idle cost at the menu (1); a click on the menu's first drill button, the small
+// times table, or into the floor's window, and its opening (2); a click on the drill's "Zurück"
+// and the idle cost with the evaluation open (3). With `strace`, instead of the figures at the
+// stages, the system calls over the idle stretch at the last one.
+Result Outside(const std::string& path, int stages, bool strace = false) {
     x.Reset();
-    const Child child = Spawn({path}, "/dev/null");
+    const Child child = Spawn({path});
     double mappedCpuMs = NAN;
-    if (child.pid > 0 && x.PumpUntil([&] { return !x.Mapped().empty(); }, child.startNs + 20 * kSecondNs))
+    if (child.pid > 0 && x.PumpUntil([] { return !x.Mapped().empty(); }, child.startNs + 20 * kSecondNs))
         mappedCpuMs = Threads(child.pid).first;
-    if (child.pid < 0 || !Painted(x, 1, child.startNs + 20 * kSecondNs - NowNs())) {
+    if (child.pid < 0 || !Painted(1, child.startNs + 20 * kSecondNs)) {
         Fail(path + ": no window painted within 20 s");
         Stop(child);
         return std::nullopt;
@@ -266,39 +269,37 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, int 
     const xwatch::Client main = *x.Mapped().front();
     const std::string pid = std::to_string(child.pid);
     Output v;
-    v.values["mapped_ms"] = double(main.onScreenNs() - child.startNs) / 1e6;
-    v.values["painted_ms"] = double(main.paintedNs - child.startNs) / 1e6;
-    v.values["mapped_cpu_ms"] = mappedCpuMs;
-    v.values["pid_matches"] = x.Pid(main.window) == std::uint32_t(child.pid);
+    v.values["mapped_ms"] = {double(main.onScreenNs() - child.startNs) / 1e6};
+    v.values["painted_ms"] = {double(main.paintedNs - child.startNs) / 1e6};
+    v.values["mapped_cpu_ms"] = {mappedCpuMs};
+    v.values["pid_matches"] = {double(x.Pid(main.window) == std::uint32_t(child.pid))};
     if (stages >= 1 && !strace) {
-        Settle(x);
-        v.values["menu_VmRSS_kb"] = bench::StatusKb(pid, "VmRSS");
-        v.values["menu_VmHWM_kb"] = bench::StatusKb(pid, "VmHWM");
-        Idle(o, child.pid, "menu", v);
+        Settle();
+        v.values["menu_VmRSS_kb"] = {bench::StatusKb(pid, "VmRSS")};
+        v.values["menu_VmHWM_kb"] = {bench::StatusKb(pid, "VmHWM")};
+        Idle(child.pid, "menu", v);
     }
     if (stages >= 2) {
-        const std::int64_t clickNs = NowNs();
-        x.Click(main.window, 24 + 148, 64 + 36);
-        if (!Painted(x, 2)) {
-            Fail(path + ": the second window did not open from outside");
+        if (const std::int64_t clickNs = ClickOpens(1, 24 + 148, 64 + 36)) {
+            v.values["open_mapped_ms"] = {double(x.Mapped()[1]->onScreenNs() - clickNs) / 1e6};
+            v.values["open_ms"] = {double(x.Mapped()[1]->paintedNs - clickNs) / 1e6};
         } else {
-            v.values["open_mapped_ms"] = double(x.Mapped()[1]->onScreenNs() - clickNs) / 1e6;
-            v.values["open_ms"] = double(x.Mapped()[1]->paintedNs - clickNs) / 1e6;
+            Fail(path + ": the second window did not open from outside");
+            stages = 1;
         }
     }
-    if (stages >= 3 && x.Mapped().size() >= 2) {
-        x.Click(x.Mapped()[1]->window, 24 + 148, 448 + 32);
-        if (!Painted(x, 3)) {
-            Fail(path + ": the evaluation did not open from outside");
+    if (stages >= 3) {
+        if (!ClickOpens(2, 24 + 148, 448 + 32)) {
+            Fail("the evaluation did not open from outside");
         } else if (!strace) {
-            Settle(x);
-            Idle(o, child.pid, "evaluation", v);
-            v.values["evaluation_VmRSS_kb"] = bench::StatusKb(pid, "VmRSS");
+            Settle();
+            Idle(child.pid, "evaluation", v);
+            v.values["evaluation_VmRSS_kb"] = {bench::StatusKb(pid, "VmRSS")};
         }
     }
     if (strace) {
-        Settle(x);
-        v = Strace(o, child.pid, stages >= 3 ? "evaluation" : "menu");
+        Settle();
+        v = Strace(child.pid, stages >= 3 ? "evaluation" : "menu");
     }
     Stop(child);
     return v;
@@ -307,8 +308,7 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, int 
 // Instructions are not disturbed by other work on the machine as times are: callgrind's count of
 // one driver's run (or of the function toggle alone), in millions, and the calls of the functions
 // that tell what was done (a font engine set up, a photograph decoded).
-Result Callgrind(const Options& o, const std::string& driver, const std::string& mode,
-                 const std::string& toggle = "") {
+Result Callgrind(const std::string& driver, const std::string& mode, const std::string& toggle = "") {
     static const char* const calls[] = {"QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg"};
     // Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
     const std::string stem = Temp("callgrind.");
@@ -317,25 +317,22 @@ Result Callgrind(const Options& o, const std::string& driver, const std::string&
     if (!toggle.empty())
         args.push_back("--toggle-collect=" + toggle);
     args.insert(args.end(), {o.bin + "/" + driver, mode});
-    const Child child = Spawn(args, "/dev/null");
-    const std::string out = stem + std::to_string(child.pid);
+    const Child child = Spawn(args);
+    const bool ran = Wait(child) == 0;
     Output profile;
     for (const char* name : calls)
-        profile.values[name] = 0;
-    const bool ran = Wait(child) == 0;
+        profile.values[name] = {0};
     std::string callee; // of the call that the next "calls=" line counts
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : Lines(stem + std::to_string(child.pid))) {
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
-            profile.values["instructions_M"] = std::atof(line.c_str() + line.find(':') + 1) / 1e6;
+            profile.values["instructions_M"] = {std::atof(line.c_str() + line.find(':') + 1) / 1e6};
         else if (line.rfind("cfn=", 0) == 0)
             callee = line.substr(4);
         else if (line.rfind("calls=", 0) == 0)
             for (const char* name : calls) // the function itself, not a lambda defined inside it
                 if (callee.rfind(name, 0) == 0 && callee.find("::{lambda") == std::string::npos)
-                    profile.values[name] += std::atof(line.c_str() + 6);
+                    profile.values[name][0] += std::atof(line.c_str() + 6);
     }
-    std::remove(out.c_str());
     if (!ran || !profile.values.count("instructions_M")) {
         Fail(driver + " " + mode + " failed under callgrind");
         return std::nullopt;
@@ -343,74 +340,67 @@ Result Callgrind(const Options& o, const std::string& driver, const std::string&
     return profile;
 }
 
-void Measure(const Options& o, xwatch::Watch& x) {
+void Measure() {
     const std::string paths[] = {o.program, o.bin + "/tafel_floor", o.bin + "/tafel_design"};
     const char* const drivers[] = {"bench_tafel", "bench_floor", "bench_floor"};
     const char* const startups[] = {"startup", "startup", "design"};
     const int stages[] = {3, 2, 1}; // the design floor has no second window, the floor no evaluation
     // Once each before measuring: the file system cache and the font cache are warm.
     for (const Side side : {Floor, Program, Design}) {
-        Outside(o, x, paths[side], 0);
-        Drive(o, drivers[side], {startups[side]});
+        Outside(paths[side], 0);
+        Drive(drivers[side], {startups[side]});
     }
     for (int run = 0; run < o.runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, o.runs);
         // Program and floor by turns, the one that goes first swapped each run; the design floor,
         // where it is measured, between them.
-        const auto byTurns = [&, run](const std::string& prefix, bool design, auto measure) {
+        const auto byTurns = [run](const std::string& prefix, bool design, auto measure) {
             std::vector<Side> order =
                 run % 2 == 0 ? std::vector{Floor, Program} : std::vector{Program, Floor};
             if (design)
                 order.insert(order.begin() + 1, Design);
-            Sides v;
             for (const Side side : order)
-                v[side] = measure(side);
-            Add(prefix, v);
+                Add(prefix, side, measure(side), run);
         };
-        byTurns("out_", true, [&](Side side) { return Outside(o, x, paths[side], stages[side]); });
-        byTurns("in_", true, [&](Side side) { return Drive(o, drivers[side], {startups[side]}); });
+        byTurns("out_", true, [&](Side side) { return Outside(paths[side], stages[side]); });
+        byTurns("in_", true, [&](Side side) { return Drive(drivers[side], {startups[side]}); });
         for (const auto& [prefix, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
                  {"in_", {"open"}},
                  {"idle_", {"idle", std::to_string(o.idleMs)}},
                  {"lat_", {"latency", std::to_string(o.answers)}},
                  {"mem_", {"memory", std::to_string(o.drills)}}})
-            byTurns(prefix, false, [&](Side side) { return Drive(o, drivers[side], args); });
-        Add("", {Drive(o, "bench_tafel", {"jpeg", "200"})});
+            byTurns(prefix, false, [&](Side side) { return Drive(drivers[side], args); });
+        Add("", Program, Drive("bench_tafel", {"jpeg", "200"}), run);
     }
     // A real countdown each, once idle and once with a busy loop on the other processor core.
     for (const bool busy : o.countdowns ? std::vector<bool>{false, true} : std::vector<bool>{}) {
         std::fprintf(stderr, "countdowns, %s\n", busy ? "other core busy" : "idle");
-        const Child spinner = busy ? Spawn({"/bin/sh", "-c", "while :; do :; done"}, "/dev/null") : Child{};
-        const Sides v{Drive(o, "bench_tafel", {"countdown"}), Drive(o, "bench_floor", {"countdown"})};
+        const Child spinner = busy ? Spawn({"/bin/sh", "-c", "while :; do :; done"}) : Child{};
+        const Result program = Drive("bench_tafel", {"countdown"}),
+                     floor = Drive("bench_floor", {"countdown"});
         Stop(spinner);
-        Add(busy ? "countdown_busy_" : "countdown_idle_", v);
+        Add(busy ? "countdown_busy_" : "countdown_idle_", Program, program);
+        Add(busy ? "countdown_busy_" : "countdown_idle_", Floor, floor);
     }
     std::fprintf(stderr, "system calls over the idle stretch (strace)\n");
-    Add("sys_", {Outside(o, x, o.program, 1, true), Outside(o, x, paths[Floor], 1, true)});
-    Add("sys_", {Outside(o, x, o.program, 3, true)});
+    Add("sys_", Program, Outside(o.program, 1, true));
+    Add("sys_", Floor, Outside(paths[Floor], 1, true));
+    Add("sys_", Program, Outside(o.program, 3, true));
     if (access("/usr/bin/valgrind", X_OK) == 0) {
         std::fprintf(stderr,
                      "instructions to the first paint and to the first drill window painted (callgrind)\n");
-        Add("callgrind_startup_",
-            {Callgrind(o, "bench_tafel", "startup"), Callgrind(o, "bench_floor", "startup"),
-             Callgrind(o, "bench_floor", "design")});
-        Add("callgrind_open_", {Callgrind(o, "bench_tafel", "open", "*OpenFirstWindow*"),
-                                Callgrind(o, "bench_floor", "open", "*OpenFirstWindow*")});
+        for (const Side side : {Program, Floor, Design})
+            Add("callgrind_startup_", side, Callgrind(drivers[side], startups[side]));
+        for (const Side side : {Program, Floor})
+            Add("callgrind_open_", side, Callgrind(drivers[side], "open", "*OpenFirstWindow*"));
     }
 }
 
+// Four significant digits, whole numbers from 1000 on.
 std::string Number(double v) {
-    if (std::isnan(v))
-        return "–";
     char text[64];
-    const double a = std::abs(v);
-    std::snprintf(text, sizeof text, "%.*f",
-                  a >= 1000 || v == std::floor(v) ? 0
-                  : a >= 100                      ? 1
-                  : a >= 1                        ? 2
-                                                  : 3,
-                  v);
-    return text;
+    std::snprintf(text, sizeof text, std::abs(v) >= 1000 ? "%.0f" : "%.4g", v);
+    return std::isnan(v) ? "–" : text;
 }
 
 std::string Numbers(const std::vector<double>& values) {
@@ -503,28 +493,23 @@ void PrintTables() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Every option is needed; scripts/bench.sh gives each of its modes' own.
-    const char* const names[] = {"--bin",     "--program", "--runs",      "--idle-ms",
-                                 "--answers", "--drills",  "--countdowns"};
-    std::map<std::string, std::string> a;
+    std::map<std::string, std::string> a; // every option is needed: scripts/bench.sh gives each mode's
     for (int i = 1; i + 1 < argc; i += 2)
         a[argv[i]] = argv[i + 1];
-    if (argc != 15 ||
-        std::any_of(std::begin(names), std::end(names), [&](const char* n) { return !a.count(n); })) {
+    const auto number = [&](const char* name) { return std::atoi(a[name].c_str()); };
+    o = {a["--bin"],          a["--program"],     number("--runs"),           number("--idle-ms"),
+         number("--answers"), number("--drills"), number("--countdowns") != 0};
+    if (argc != 15 || a.size() != 7) {
         std::fprintf(stderr, "usage: bench_run --bin BUILD/bench --program PROGRAM --runs N --idle-ms MS "
                              "--answers N --drills N --countdowns 0|1\n");
         return 2;
     }
-    const auto number = [&](const char* name) { return std::atoi(a[name].c_str()); };
-    const Options o{a["--bin"],          a["--program"],     number("--runs"),           number("--idle-ms"),
-                    number("--answers"), number("--drills"), number("--countdowns") != 0};
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    xwatch::Watch x;
     if (const std::string error = x.Connect(); !error.empty()) {
         std::fprintf(stderr, "bench_run: %s\n", error.c_str());
         return 1;
     }
-    Measure(o, x);
+    Measure();
     PrintTables();
     for (const std::string& failure : failures)
         std::fprintf(stderr, "bench_run: %s\n", failure.c_str());

@@ -23,7 +23,6 @@ namespace xwatch {
 
 struct Client {
     xcb_window_t window = 0, frame = 0; // the frame: the window manager's, once reparented
-    xcb_damage_damage_t damage = 0;
     std::int64_t mappedNs = 0, frameMappedNs = 0;
     std::int64_t paintedNs = 0; // drawn over most of its area after it was on the screen
     int width = 0, height = 0;
@@ -38,16 +37,12 @@ class Watch {
 public:
     ~Watch() { xcb_disconnect(c_); }
 
-    // Connects to the X server named by DISPLAY: what is wrong, or nothing.
+    // Connects to the X server named by DISPLAY (its first screen): what is wrong, or nothing.
     std::string Connect() {
-        int screen = 0;
-        c_ = xcb_connect(nullptr, &screen);
+        c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_))
             return "cannot connect to the X server named by DISPLAY";
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (int i = 0; i < screen; ++i)
-            xcb_screen_next(&it);
-        root_ = it.data->root;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
         const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c_, &xcb_test_id);
         if (!damage || !damage->present || !xtest || !xtest->present)
@@ -61,11 +56,9 @@ public:
         return "";
     }
 
-    // Forgets the windows seen so far, and the events of windows made while nobody read them
-    // (by the drivers): they belong to no later start.
+    // Forgets the windows seen so far (gone with their programs, and their damage objects with
+    // them), and the events of windows made while nobody read them: they belong to no later start.
     void Reset() {
-        for (const Client& client : clients_)
-            xcb_damage_destroy(c_, client.damage);
         clients_.clear();
         RoundTrip();
         while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
@@ -81,9 +74,9 @@ public:
                 continue;
             }
             const std::int64_t left = deadlineNs - bench::NowNs();
-            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             if (left <= 0 || xcb_connection_has_error(c_))
                 return false;
+            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             poll(&fd, 1, int(std::min<std::int64_t>(left / 1000000 + 1, 100)));
         }
         return true;
@@ -148,11 +141,9 @@ private:
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == damageBase_ + XCB_DAMAGE_NOTIFY) {
             auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-            Client* client = Find(notify->drawable);
-            if (!client)
-                return;
             xcb_damage_subtract(c_, notify->damage, XCB_NONE, XCB_NONE);
-            if (!client->onScreen())
+            Client* client = Find(notify->drawable);
+            if (!client || !client->onScreen())
                 return;
             client->damagedArea += (long long)notify->area.width * notify->area.height;
             // Most of the window drawn: the program has painted it (the frame's borders are not in it).
@@ -163,16 +154,15 @@ private:
             auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
             if (create->parent != root_ || Find(create->window))
                 return;
-            Client client{create->window};
-            client.width = create->width;
-            client.height = create->height;
-            client.overrideRedirect = create->override_redirect;
+            clients_.push_back({create->window});
+            clients_.back().width = create->width;
+            clients_.back().height = create->height;
+            clients_.back().overrideRedirect = create->override_redirect;
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(c_, client.window, XCB_CW_EVENT_MASK, &mask);
-            client.damage = xcb_generate_id(c_);
-            xcb_damage_create(c_, client.damage, client.window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            xcb_change_window_attributes(c_, create->window, XCB_CW_EVENT_MASK, &mask);
+            xcb_damage_create(c_, xcb_generate_id(c_), create->window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             xcb_flush(c_);
-            clients_.push_back(client);
         } else if (type == XCB_REPARENT_NOTIFY) {
             const xcb_window_t parent = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent;
             if (Client* client = Own<xcb_reparent_notify_event_t>(event))
