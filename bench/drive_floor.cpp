@@ -10,17 +10,11 @@
 
 namespace {
 
-// The floor window shown, painted and active, as the program's menu is when it is measured, and
-// the event loop run for `ms` more.
+// The floor window as the program's menu is when it is measured: painted and active.
 std::unique_ptr<FloorWindow> Show(probe::PaintWatch& watch, int ms) {
     auto window = std::make_unique<FloorWindow>();
-    watch.Watch(window.get());
-    window->show();
-    watch.WaitFor(watch.firstExposeNs, 10000);
-    if (!QTest::qWaitForWindowActive(window.get()))
-        std::fputs("# the floor window never became active\n", stderr);
-    if (ms)
-        probe::RunFor(ms);
+    FloorWindow* w = window.get();
+    probe::Start(watch, w, [w] { w->show(); }, [w] { return QTest::qWaitForWindowActive(w); }, ms);
     return window;
 }
 

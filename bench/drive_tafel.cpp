@@ -14,16 +14,10 @@ using namespace windowtest;
 
 namespace {
 
-// main.cpp's start, then the wait until the menu has painted and holds the focus, and the event
-// loop run for `ms` more.
+// main.cpp's start, until the menu has painted and holds the focus, and `ms` more.
 void StartLikeMain(probe::PaintWatch& watch, int ms) {
     CreateForms();
-    watch.Watch(Form1);
-    Form1->ShowForm();
-    watch.WaitFor(watch.firstExposeNs, 10000);
-    SettleFocus();
-    if (ms)
-        probe::RunFor(ms);
+    probe::Start(watch, Form1, [] { Form1->ShowForm(); }, SettleFocus, ms);
 }
 
 // CreateForms()'s work in its order, each window timed (printed after the start), for where the

@@ -2,8 +2,7 @@
 #pragma once
 
 // What the in-process drivers (drive_tafel.cpp, drive_floor.cpp) measure with, the same for the
-// program and the floors. They print "name value" lines, "name v1 v2 ..." lists and "# "
-// comments for bench_run.
+// program and the floors; they print "name value" lines, lists "name v1 v2 ..." and "# " comments.
 
 #include "proc.h"
 
@@ -84,8 +83,8 @@ inline void ProcessPending() {
     QCoreApplication::processEvents();
 }
 
-// Runs the event loop for a while, with one timer of its own (`ownTimer`, while it runs), or
-// until done() holds, looked at whenever the loop is idle.
+// Runs the event loop for a while, with one timer of its own (`ownTimer`), or until done() holds,
+// looked at whenever the loop is idle.
 inline bool RunFor(int ms, QObject** ownTimer = nullptr, const std::function<bool()>& done = {}) {
     QEventLoop loop;
     QTimer deadline, check;
@@ -103,8 +102,6 @@ inline bool RunFor(int ms, QObject** ownTimer = nullptr, const std::function<boo
         check.start(0);
     if (!done || !done())
         loop.exec();
-    if (ownTimer)
-        *ownTimer = nullptr;
     return done && done();
 }
 
@@ -112,8 +109,7 @@ inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     return RunFor(timeoutMs, nullptr, done);
 }
 
-// An event filter on the whole application for as long as it lives; see() returns true where
-// it has handled the event itself.
+// An event filter on the whole application while it lives; see() returns true for an event it took.
 class Filter final : public QObject {
 public:
     explicit Filter(std::function<bool(QObject*, QEvent*)> see) : see_(std::move(see)) {
@@ -194,6 +190,19 @@ private:
     std::pair<QEventLoop*, const qint64*> waiting_; // the loop asleep, until this is set
     Filter filter_{[this](QObject* watched, QEvent* event) { return See(watched, event); }};
 };
+
+// A driver's main window shown as main() shows it, until it has painted and holds the focus
+// (settle(), which says whether it does), and the event loop run for `ms` more.
+inline bool Start(PaintWatch& watch, QWidget* window, const std::function<void()>& show,
+                  const std::function<bool()>& settle, int ms) {
+    watch.Watch(window);
+    show();
+    watch.WaitFor(watch.firstExposeNs, 10000);
+    const bool settled = settle();
+    if (ms)
+        RunFor(ms);
+    return settled;
+}
 
 // Processor time, context switches and every event the application delivers (but to the
 // stretch's own timer) over a stretch of the event loop without input; the timer events by

@@ -2,13 +2,11 @@
 // The benchmark runner: starts the program, the floors and their drivers by turns on the X server
 // named by DISPLAY (Xvfb with a window manager, set up by scripts/bench.sh), the order swapped
 // each run; watches them from outside through the X server and /proc, reads what the drivers
-// print, counts under strace and callgrind, and prints the tables of figures, which
-// scripts/bench.sh writes into docs/performance.md (the page says how each figure is taken).
+// print, counts under strace and callgrind, and prints the tables of the goals and of every
+// figure, which scripts/bench.sh writes into docs/performance.md (the page says how each figure is
+// taken).
 //   bench_run --bin BUILD/bench --program BUILD/windows/tafelflink --runs 7 --idle-ms 10000
 //             --answers 1000 --drills 500 --countdowns 1
-// A figure is named by its driver, with the measurement in front: "out_" seen from outside, "in_"
-// the start and the first drill opened inside, "idle_", "lat_" (answers), "mem_", "jpeg_",
-// "countdown_idle_" and "countdown_busy_", "sys_" (strace), "callgrind_".
 #include "proc.h"
 #include "xwatch.h"
 
@@ -43,8 +41,8 @@ struct Options {
 } o;
 xwatch::Watch x;
 
-// What one run of a driver, or of a watch from outside, gave: figures (a list where there are
-// more values than one) and comments.
+// What one measurement gave: figures by name (a list where there is more than one value), and
+// comments.
 struct Output {
     std::map<std::string, std::vector<double>> values;
     std::vector<std::string> comments;
@@ -56,16 +54,16 @@ enum Side { Program, Floor, Design };
 const char* const sideNames[] = {"Tafelflink", "floor", "design floor"};
 using Series = std::array<std::vector<double>, 3>; // per side, a value per run (NaN: none)
 
-std::map<std::string, Series> figures;
-std::map<std::string, Series> lists; // each side's list of the last run that gave one
-std::map<std::string, int> comments; // a comment -> the runs that printed it
-std::vector<std::string> failures;   // the tables are printed all the same, and bench_run says so
+std::map<std::string, Series> figures, lists; // the lists: each side's of the last run that gave one
+std::map<std::string, int> comments;          // a comment -> the runs that printed it
+std::vector<std::string> failures;            // the table is printed all the same, and bench_run says so
 
 void Fail(const std::string& text) {
     std::fprintf(stderr, "  %s\n", text.c_str());
     failures.push_back(text);
 }
 
+// A measurement's figures, named with `prefix` in front, into its side and run.
 void Add(const std::string& prefix, Side side, const Result& result, int run = 0) {
     for (const auto& [name, values] : result.value_or(Output()).values) {
         if (values.size() > 1) {
@@ -79,30 +77,6 @@ void Add(const std::string& prefix, Side side, const Result& result, int run = 0
     }
     for (const std::string& c : result.value_or(Output()).comments)
         ++comments[std::string(sideNames[side]) + ": " + c];
-}
-
-double Median(std::vector<double> v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
-    std::sort(v.begin(), v.end());
-    return v.empty() ? NAN : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-}
-
-bool IsKb(const std::string& name) {
-    return name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
-}
-
-// The program against a floor run by run, so that a run at a busier moment of the machine is
-// compared with the floor of that same moment: the ratios, or the differences.
-std::vector<double> Ratios(const Series& s, Side floor, bool difference = false) {
-    std::vector<double> v;
-    for (std::size_t i = 0; i < s[Program].size(); ++i)
-        v.push_back(difference ? s[Program][i] - s[floor][i] : s[Program][i] / s[floor][i]);
-    return v;
-}
-
-// Against a floor, the median of the runs' ratios; for memory, of the differences in KiB.
-double PerRun(const std::string& name, const Series& s, Side floor) {
-    return Median(Ratios(s, floor, IsKb(name)));
 }
 
 struct Child {
@@ -215,20 +189,18 @@ void Idle(pid_t pid, const std::string& at, Output& v) {
 // The system calls of all threads over the idle stretch (strace -f -c): each name's count, and
 // their total.
 Output Strace(pid_t pid, const std::string& at) {
-    const std::string out = Temp("strace");
-    const Child tracer = Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-o", out, "-p", std::to_string(pid)});
+    const std::string out = Temp("strace"), process = std::to_string(pid);
+    const Child tracer =
+        Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-U", "calls,name", "-o", out, "-p", process});
     Sleep(o.idleMs);
     Stop(tracer, SIGINT);
     Output v;
-    std::vector<double>& total = v.values[at + "_total"] = {0};
-    // "% time, seconds, usecs/call, calls, [errors,] syscall", and a line of the totals.
-    for (const std::string& line : Lines(out)) {
-        const std::vector<std::string> f = Fields(line);
-        if (f.size() >= 5 && std::isdigit(static_cast<unsigned char>(f[0][0])) && f.back() != "total") {
-            v.values[at + "_" + f.back()] = {std::atof(f[3].c_str())};
-            total[0] += std::atof(f[3].c_str());
-        }
-    }
+    for (const std::string& line : Lines(out)) // "calls name" lines, and one of the total
+        if (const std::vector<std::string> f = Fields(line);
+            f.size() == 2 && std::isdigit(static_cast<unsigned char>(f[0][0])))
+            v.values[at + "_" + f[1]] = {std::atof(f[0].c_str())};
+    if (!v.values.count(at + "_total"))
+        v.values[at + "_total"] = {0};
     return v;
 }
 
@@ -396,6 +368,21 @@ void Measure() {
     }
 }
 
+double Median(std::vector<double> v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
+    std::sort(v.begin(), v.end());
+    return v.empty() ? NAN : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+}
+
+// The program against a floor run by run, so that a run at a busier moment of the machine is
+// compared with the floor of that same moment: the ratios, or the differences.
+std::vector<double> Ratios(const Series& s, Side floor, bool difference = false) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < s[Program].size(); ++i)
+        v.push_back(difference ? s[Program][i] - s[floor][i] : s[Program][i] / s[floor][i]);
+    return v;
+}
+
 // Four significant digits, whole numbers from 1000 on.
 std::string Number(double v) {
     char text[64];
@@ -410,8 +397,13 @@ std::string Numbers(const std::vector<double>& values) {
     return s;
 }
 
+bool IsKb(const std::string& name) {
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
+}
+
+// Against a floor: the median of the runs' ratios, or for memory of the differences in KiB.
 std::string Against(const std::string& name, const Series& s, Side floor) {
-    const double v = PerRun(name, s, floor);
+    const double v = Median(Ratios(s, floor, IsKb(name)));
     if (!std::isfinite(v))
         return "";
     return IsKb(name) ? (v >= 0 ? "+" : "") + Number(v) + " KiB" : Number(v) + " ×";
@@ -455,7 +447,7 @@ void PrintTables() {
         const double p = Median(s[Program]);
         const double worst =
             s[Program].empty() ? NAN : *std::max_element(s[Program].begin(), s[Program].end());
-        const double v = g.on == 'f'   ? PerRun(g.figure, s, g.floor)
+        const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, IsKb(g.figure)))
                          : g.on == 'a' ? std::abs(p)
                          : g.on == 'w' ? worst
                                        : p;
