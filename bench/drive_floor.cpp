@@ -65,14 +65,12 @@ int RunCountdown() {
         if (left == 0)
             timer.stop();
     });
+    const auto start = [&] {
+        timer.start();
+        return probe::NowNs();
+    };
     probe::Emit("start_bound_ms", 0);
-    return probe::MeasureCountdown(&timer,
-                                   [&] {
-                                       timer.start();
-                                       return probe::NowNs();
-                                   })
-               ? 0
-               : 1;
+    return probe::MeasureCountdown(&timer, start) ? 0 : 1;
 }
 
 // The start of a floor's window as main() makes and shows it; the window lives on in `window`

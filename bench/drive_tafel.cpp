@@ -20,8 +20,7 @@ void StartLikeMain(probe::PaintWatch& watch, int ms) {
     probe::Start(watch, Form1, [] { Form1->ShowForm(); }, SettleFocus, ms);
 }
 
-// CreateForms()'s work in its order, each window timed (printed after the start), for where the
-// start goes.
+// CreateForms()'s work in its order, each window timed, for where the start goes.
 qint64 formLaps[6] = {};
 
 template <class Form> void Create(Form*& form, int lap) {

@@ -124,9 +124,8 @@ private:
     std::function<bool(QObject*, QEvent*)> see_;
 };
 
-// Takes over the one event that paints a watched window (its first expose, or an update
-// request), lets the window handle it, and notes the time after: then the window's new picture
-// has been handed to the window system.
+// Takes over the event that paints a watched window (its first expose, or an update request),
+// lets the window handle it and notes the time after: the new picture handed to the window system.
 class PaintWatch {
 public:
     void Watch(QWidget* window) {
@@ -191,8 +190,8 @@ private:
     Filter filter_{[this](QObject* watched, QEvent* event) { return See(watched, event); }};
 };
 
-// A driver's main window shown as main() shows it, until it has painted and holds the focus
-// (settle(), which says whether it does), and the event loop run for `ms` more.
+// A driver's main window shown as main() shows it, until painted and holding the focus (settle()
+// says whether it does), and the event loop run for `ms` more.
 inline bool Start(PaintWatch& watch, QWidget* window, const std::function<void()>& show,
                   const std::function<bool()>& settle, int ms) {
     watch.Watch(window);
@@ -204,9 +203,8 @@ inline bool Start(PaintWatch& watch, QWidget* window, const std::function<void()
     return settled;
 }
 
-// Processor time, context switches and every event the application delivers (but to the
-// stretch's own timer) over a stretch of the event loop without input; the timer events by
-// receiver, as comments.
+// Processor time, context switches and the events delivered (but to its own timer) over a stretch
+// of the event loop without input; the timer events by receiver, as comments.
 inline void MeasureIdle(const std::string& prefix, int ms) {
     QObject* own = nullptr;
     bool counting = false;
@@ -251,10 +249,9 @@ inline double Percentile(std::vector<double> values, double p) {
     return values[std::min(rank, values.size()) - 1];
 }
 
-// Many answers, each readied by ready(i), which names the widgets that its update repaints (the
-// first is waited for, all must be painted), and given by answer(i) (false: it failed): the time
-// from there to that update handed to the X server and after the server's round trip, the GUI
-// thread's own processor time, and whether it slept or was preempted on the way.
+// Answers readied by ready(i), which names the widgets their update repaints (all must be, the
+// first is waited for), and given by answer(i): the time to that update handed to the X server and
+// after a round trip, the GUI thread's processor time, and whether it slept or was preempted.
 inline bool MeasureAnswers(PaintWatch& watch, int count,
                            const std::function<std::vector<QWidget*>(int)>& ready,
                            const std::function<bool(int)>& answer) {
@@ -291,12 +288,10 @@ inline bool MeasureAnswers(PaintWatch& watch, int count,
     return true;
 }
 
-// Start-up as main() does it: the windows made, the main window shown and the event loop run
-// until its first expose has been painted. The process ends right there, in the paint watch,
-// after one round trip to the server and the figures (and `more`, the driver's own), so that
-// callgrind counts the start to the first paint and nothing after it: work posted for later, and
-// events that come later (the window manager's activation, which repaints the buttons), would
-// come sooner or later than the paint from run to run.
+// Start-up as main() does it, to the main window's first expose painted. The process ends right
+// there, in the paint watch, after a round trip and the figures (and `more`, the driver's own), so
+// that callgrind counts the start and nothing after it: work posted for later, and the window
+// manager's activation (which repaints the buttons), come sooner or later from run to run.
 inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create,
                           const std::function<void()>& show, const std::function<void()>& more = {}) {
     Emit("main_ms", SinceSpawnMs(mainNs));
@@ -351,9 +346,9 @@ inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<
     return watch.firstExposeNs != 0;
 }
 
-// Starts a countdown with start(), which returns when it started (0: it did not), and times each
-// of its 61 ticks as its timer's event is delivered, against that start plus k seconds (positive:
-// late): every tick's error, the worst, and the last against the whole time.
+// A countdown started by start(), which says when (0: it did not): each of its 61 ticks timed as
+// its timer event is delivered, against the start plus k seconds (positive: late), the worst, and
+// the last against 61 s.
 inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& start) {
     std::vector<qint64> ticks;
     Filter filter([&](QObject* watched, QEvent* event) {
