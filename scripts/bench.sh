@@ -102,17 +102,18 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # The figures go between the page's markers (the page keeps its own text around them), after a
 # line on the run and the machine.
 tables() { # PAGE BENCH_RUN_OPTIONS...
-    local page=$1 load
+    local page=$1 load cpu qt
     shift
     load=$(cut -d' ' -f1-3 /proc/loadavg)
-    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" "$@" >"$scratch/tables" ||
-        status=$?
+    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" "$@" \
+        >"$scratch/tables" || status=$?
+    cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || true)
     {
         echo "<!-- figures: written by scripts/bench.sh -->"
-        echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench_run $*\`, program" \
-            "and floors by turns. The machine: $(nproc) cores ($(sed -n 's/^model name[[:space:]]*: //p' \
-            /proc/cpuinfo | head -1)), $(uname -sr); load averages $load at the start and" \
-            "$(cut -d' ' -f1-3 /proc/loadavg) at the end. Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null)."
+        echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench_run $*\`," \
+            "program and floors by turns. The machine: $(nproc) cores ($cpu), $(uname -sr); load" \
+            "averages $load at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end. Qt $qt."
         echo
         cat "$scratch/tables"
         echo
@@ -120,7 +121,11 @@ tables() { # PAGE BENCH_RUN_OPTIONS...
     } >"$scratch/figures"
     if grep -q '^<!-- end of the figures -->$' "$page" 2>/dev/null; then
         awk -v figures="$scratch/figures" '
-            /^<!-- figures: written by scripts\/bench.sh -->$/ { while ((getline line <figures) > 0) print line; skip = 1 }
+            /^<!-- figures: written by scripts\/bench.sh -->$/ {
+                while ((getline line <figures) > 0)
+                    print line
+                skip = 1
+            }
             !skip { print }
             /^<!-- end of the figures -->$/ { skip = 0 }' "$page" >"$scratch/page"
         cat "$scratch/page" >"$page"
