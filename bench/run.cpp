@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark runner: starts the program, the floors and their drivers by turns on the X server
-// named by DISPLAY (Xvfb with a window manager, set up by scripts/bench.sh), the order swapped
-// each run; watches them from outside through the X server and /proc, reads what the drivers
-// print, counts under strace and callgrind, and prints the tables of the goals and of every
-// figure, which scripts/bench.sh writes into docs/performance.md (the page says how each figure is
-// taken).
+// named by DISPLAY (set up by scripts/bench.sh), the order swapped each run; watches them from
+// outside (X server, /proc), reads what the drivers print, counts under strace and callgrind, and
+// prints the tables that scripts/bench.sh writes into docs/performance.md (which explains them).
 //   bench_run --bin BUILD/bench --program BUILD/windows/tafelflink --runs 7 --idle-ms 10000
 //             --answers 1000 --drills 500 --countdowns 1
 #include "proc.h"
@@ -41,8 +39,7 @@ struct Options {
 } o;
 xwatch::Watch x;
 
-// What one measurement gave: figures by name (a list where there is more than one value), and
-// comments.
+// What one measurement gave: figures by name (a list where there is more than one value), comments.
 struct Output {
     std::map<std::string, std::vector<double>> values;
     std::vector<std::string> comments;
@@ -186,8 +183,7 @@ void Idle(pid_t pid, const std::string& at, Output& v) {
     v.values[at + "_switches"] = {after.second - before.second};
 }
 
-// The system calls of all threads over the idle stretch (strace -f -c): each name's count, and
-// their total.
+// The system calls of all threads over the idle stretch (strace -f -c): by name, and the total.
 Output Strace(pid_t pid, const std::string& at) {
     const std::string out = Temp("strace"), process = std::to_string(pid);
     const Child tracer =
@@ -213,8 +209,7 @@ void Settle() {
     x.PumpUntil([] { return false; }, NowNs() + 2 * kSecondNs);
 }
 
-// A click (XTEST) into the N-th window mapped, and the wait until the next one has been painted:
-// the time of the click, or 0.
+// A click (XTEST) into the N-th window mapped: its time, once the next one has painted (or 0).
 std::int64_t ClickOpens(std::size_t n, int atX, int atY) {
     const std::int64_t clickNs = NowNs();
     x.Click(x.Mapped()[n - 1]->window, atX, atY);
