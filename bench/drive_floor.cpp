@@ -6,40 +6,29 @@
 #include "floorwindow.h"
 #include "probe.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
-std::unique_ptr<FloorWindow> ShowAndWait(probe::PaintWatch& watch) {
+// The floor window as the program's menu is when it is measured: painted and active.
+std::unique_ptr<FloorWindow> Show(probe::PaintWatch& watch, int ms) {
     auto window = std::make_unique<FloorWindow>();
-    watch.Watch(window.get());
-    window->show();
-    watch.WaitForFirstExpose(10000);
-    if (!QTest::qWaitForWindowActive(window.get()))
-        std::fputs("# the floor window never became active\n", stderr);
+    FloorWindow* w = window.get();
+    probe::Start(watch, w, [w] { w->show(); }, [w] { return QTest::qWaitForWindowActive(w); }, ms);
     return window;
 }
 
 int Open() {
     probe::PaintWatch watch;
-    auto window = ShowAndWait(watch);
-    probe::RunFor(500);
+    const auto window = Show(watch, 500);
     probe::ProcessPending();
-    FloorWindow* first = window.get();
-    return probe::MeasureOpen(watch, window->second.get(),
-                              [first] { QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(172, 100)); })
-               ? 0
-               : 1;
+    const auto click = [&] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(172, 100)); };
+    return probe::MeasureOpen(watch, window->second.get(), click) ? 0 : 1;
 }
 
 int Idle(int ms) {
     probe::PaintWatch watch;
-    auto window = ShowAndWait(watch);
-    probe::RunFor(1000);
+    const auto window = Show(watch, 1000);
     probe::MeasureIdle("menu", ms);
     return 0;
 }
@@ -47,21 +36,18 @@ int Idle(int ms) {
 // The floor's "answer": a key press on its button, whose handler shows a new number in its label.
 int Latency(int answers) {
     probe::PaintWatch watch;
-    auto window = ShowAndWait(watch);
-    probe::AnswerTimes times;
-    for (int i = 0; i < answers; ++i) {
-        probe::ProcessPending();
-        if (!times.Time(watch, window->label, [&] { QTest::keyClick(window->button, Qt::Key_Space); }))
-            return 1;
-    }
-    times.EmitAll();
-    return 0;
+    const auto window = Show(watch, 0);
+    const auto ready = [&](int) { return std::vector<QWidget*>{window->label}; };
+    const auto answer = [&](int) {
+        QTest::keyClick(window->button, Qt::Key_Space);
+        return true;
+    };
+    return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 
 int Memory() {
     probe::PaintWatch watch;
-    auto window = ShowAndWait(watch);
-    probe::RunFor(1000);
+    const auto window = Show(watch, 1000);
     probe::EmitMemory("menu");
     return 0;
 }
@@ -69,20 +55,22 @@ int Memory() {
 // A precise one-second timer that shows the seconds left, 61 times.
 int RunCountdown() {
     probe::PaintWatch watch;
-    auto window = ShowAndWait(watch);
-    probe::RunFor(500);
+    const auto window = Show(watch, 500);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(1000);
-    probe::Countdown countdown(&timer);
     int left = 61;
     QObject::connect(&timer, &QTimer::timeout, window.get(), [&] {
         window->label->setNum(--left);
         if (left == 0)
             timer.stop();
     });
-    timer.start();
-    return countdown.Measure(probe::NowNs(), 0) ? 0 : 1;
+    const auto start = [&] {
+        timer.start();
+        return probe::NowNs();
+    };
+    probe::Emit("start_bound_ms", 0);
+    return probe::MeasureCountdown(&timer, start) ? 0 : 1;
 }
 
 // The start of a floor's window as main() makes and shows it; the window lives on in `window`
@@ -106,11 +94,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<FloorWindow> window;
     std::unique_ptr<DesignWindow> design;
     return probe::RunMode(argc, argv,
-                          {{"startup", [mainNs, &window](int, int) { return Startup(mainNs, window); }},
-                           {"design", [mainNs, &design](int, int) { return Startup(mainNs, design); }},
-                           {"open", [](int, int) { return Open(); }},
-                           {"idle", [](int ms, int) { return Idle(ms); }},
-                           {"latency", [](int answers, int) { return Latency(answers); }},
-                           {"memory", [](int, int) { return Memory(); }},
-                           {"countdown", [](int, int) { return RunCountdown(); }}});
+                          {{"startup", [&](int) { return Startup(mainNs, window); }},
+                           {"design", [&](int) { return Startup(mainNs, design); }},
+                           {"open", [](int) { return Open(); }},
+                           {"idle", Idle},
+                           {"latency", Latency},
+                           {"memory", [](int) { return Memory(); }},
+                           {"countdown", [](int) { return RunCountdown(); }}});
 }

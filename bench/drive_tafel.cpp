@@ -14,42 +14,33 @@ using namespace windowtest;
 
 namespace {
 
-// main.cpp's start, then the wait until the menu has painted and holds the focus.
-void StartLikeMain(probe::PaintWatch& watch) {
+// main.cpp's start, until the menu has painted and holds the focus, and `ms` more.
+void StartLikeMain(probe::PaintWatch& watch, int ms) {
     CreateForms();
-    watch.Watch(Form1);
-    Form1->ShowForm();
-    watch.WaitForFirstExpose(10000);
-    SettleFocus();
+    probe::Start(watch, Form1, [] { Form1->ShowForm(); }, SettleFocus, ms);
 }
 
-// CreateForms()'s work in its order, each window timed (printed after the start), for where the
-// start goes.
+// CreateForms()'s work in its order, each window timed, for where the start goes.
 qint64 formLaps[6] = {};
 
-void CreateFormsTimed() {
-    formLaps[0] = probe::NowNs();
-    Form1 = new TForm1;
-    formLaps[1] = probe::NowNs();
-    Form2 = new TForm2;
-    formLaps[2] = probe::NowNs();
-    Form3 = new TForm3;
-    formLaps[3] = probe::NowNs();
-    Form4 = new TForm4;
-    formLaps[4] = probe::NowNs();
-    Form5 = new TForm5;
-    formLaps[5] = probe::NowNs();
+template <class Form> void Create(Form*& form, int lap) {
+    form = new Form;
+    formLaps[lap] = probe::NowNs();
 }
 
 // The start as main.cpp's, each window's creation printed after it.
 int Startup(qint64 mainNs) {
+    const auto create = [] {
+        formLaps[0] = probe::NowNs();
+        Create(Form1, 1);
+        Create(Form2, 2);
+        Create(Form3, 3);
+        Create(Form4, 4);
+        Create(Form5, 5);
+        return Form1;
+    };
     return probe::MeasureStartup(
-        mainNs,
-        [] {
-            CreateFormsTimed();
-            return Form1;
-        },
-        [] { Form1->ShowForm(); },
+        mainNs, create, [] { Form1->ShowForm(); },
         [] {
             for (int i = 1; i <= 5; ++i)
                 probe::Emit("form" + std::to_string(i) + "_ms", probe::Ms(formLaps[i] - formLaps[i - 1]));
@@ -71,8 +62,7 @@ void RunOutDrill(TDrillForm* form) {
 
 int Open() {
     probe::PaintWatch watch;
-    StartLikeMain(watch);
-    probe::RunFor(500);
+    StartLikeMain(watch, 500);
     probe::ProcessPending();
     // A window never shown has no photograph yet; asking for it would build the window.
     const bool before = Form2->Built() && Form2->Image1->Decoded();
@@ -85,8 +75,7 @@ int Open() {
 
 int Idle(int ms) {
     probe::PaintWatch watch;
-    StartLikeMain(watch);
-    probe::RunFor(1000);
+    StartLikeMain(watch, 1000);
     probe::MeasureIdle("menu", ms);
     BoxAnswerer boxes;
     ClickInto(Form1->Button3);
@@ -104,10 +93,9 @@ int Idle(int ms) {
 // answers, in turn of the three windows.
 int Latency(int answers) {
     probe::PaintWatch watch;
-    StartLikeMain(watch);
-    probe::AnswerTimes times;
+    StartLikeMain(watch, 0);
     TDrillForm* form = nullptr;
-    for (int i = 0; i < answers; ++i) {
+    const auto ready = [&](int i) {
         if (i % 100 == 0) {
             if (form) {
                 QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -121,21 +109,20 @@ int Latency(int answers) {
         }
         const int expected = form->Engine().ExpectedAnswer();
         TypeText(form->Edit1, QString::number(i % 2 == 0 ? expected : expected + 1));
-        probe::ProcessPending();
         // The symbol, and with it the cleared answer field.
-        if (!times.Time(watch, form->Label6, [form] { QTest::keyClick(form->Edit1, Qt::Key_Return); }) ||
-            !watch.Painted(form->Edit1))
-            return 1;
-    }
-    times.EmitAll();
-    return 0;
+        return std::vector<QWidget*>{form->Label6, form->Edit1};
+    };
+    const auto answer = [&](int) {
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        return true;
+    };
+    return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 
 // Drills back to back, ten answers each, in turn of the three windows; the memory after a few.
 int Memory(int count) {
     probe::PaintWatch watch;
-    StartLikeMain(watch);
-    probe::RunFor(1000);
+    StartLikeMain(watch, 1000);
     probe::EmitMemory("menu");
     SlowDownTimers(); // only the ticks sent here count down
     BoxAnswerer boxes;
@@ -175,22 +162,24 @@ int Memory(int count) {
 // A real drill at its real one-second interval.
 int RunCountdown() {
     probe::PaintWatch watch;
-    StartLikeMain(watch);
-    probe::RunFor(500);
+    StartLikeMain(watch, 500);
     BoxAnswerer boxes;
-    probe::Countdown countdown(Form2->Timer1);
     // The drill's timer starts in its activation handler; this slot runs right after it.
     qint64 startedNs = 0;
     QObject::connect(Form2, &tk::Form::Activated, Form2, [&] {
         if (startedNs == 0)
             startedNs = probe::NowNs();
     });
-    const qint64 clickNs = probe::NowNs();
-    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-    if (startedNs == 0 || !Form2->Timer1->isActive() ||
-        !countdown.Measure(startedNs, probe::Ms(startedNs - clickNs)))
+    const bool counted = probe::MeasureCountdown(Form2->Timer1, [&] {
+        const qint64 clickNs = probe::NowNs();
+        QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+        probe::Emit("start_bound_ms", probe::Ms(startedNs - clickNs));
+        return Form2->Timer1->isActive() ? startedNs : 0;
+    });
+    // The drill runs out to its evaluation.
+    if (!counted || !probe::RunUntil([&] { return boxes.seen.size() == 1 && Form5->isVisible(); }, 5000))
         return 1;
-    return probe::RunUntil([&] { return boxes.seen.size() == 1 && Form5->isVisible(); }, 5000) ? 0 : 1;
+    return 0;
 }
 
 // Each photograph decoded once cold, then REPEATS times by turns with Qt's own reader.
@@ -235,13 +224,13 @@ int main(int argc, char** argv) {
     int fakeArgc = 1;
     tk::Application app(fakeArgc, argv);
     const int status = probe::RunMode(argc, argv,
-                                      {{"startup", [mainNs](int, int) { return Startup(mainNs); }},
-                                       {"open", [](int, int) { return Open(); }},
-                                       {"idle", [](int ms, int) { return Idle(ms); }},
-                                       {"latency", [](int answers, int) { return Latency(answers); }},
-                                       {"memory", [](int count, int) { return Memory(count); }},
-                                       {"countdown", [](int, int) { return RunCountdown(); }},
-                                       {"jpeg", [](int repeats, int) { return Jpeg(repeats); }}});
+                                      {{"startup", [mainNs](int) { return Startup(mainNs); }},
+                                       {"open", [](int) { return Open(); }},
+                                       {"idle", Idle},
+                                       {"latency", Latency},
+                                       {"memory", Memory},
+                                       {"countdown", [](int) { return RunCountdown(); }},
+                                       {"jpeg", Jpeg}});
     DestroyForms();
     return status;
 }

@@ -2,16 +2,12 @@
 #pragma once
 
 // What the in-process drivers (drive_tafel.cpp, drive_floor.cpp) measure with, the same for the
-// program and the floor: a watcher that sees when a window has painted, counters of timer events
-// and processor time, and the measurements both take alike. They print "name value" lines (and
-// "# " comments) for bench_run; a line "name v1 v2 ..." is a list.
+// program and the floors; they print "name value" lines, lists "name v1 v2 ..." and "# " comments.
 
 #include "proc.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
-#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -20,10 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -34,12 +28,7 @@ namespace probe {
 
 using bench::NowNs;
 
-inline void Emit(const std::string& name, double value) {
-    std::printf("%s %.6f\n", name.c_str(), value);
-    std::fflush(stdout);
-}
-
-inline void EmitList(const std::string& name, const std::vector<double>& values) {
+inline void Emit(const std::string& name, const std::vector<double>& values) {
     std::printf("%s", name.c_str());
     for (double v : values)
         std::printf(" %.6f", v);
@@ -47,8 +36,16 @@ inline void EmitList(const std::string& name, const std::vector<double>& values)
     std::fflush(stdout);
 }
 
+inline void Emit(const std::string& name, double value) {
+    Emit(name, std::vector{value});
+}
+
 inline double Ms(qint64 ns) {
     return double(ns) / 1e6;
+}
+
+inline qint64 CpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
+    return bench::ClockNs(clock);
 }
 
 // From the moment the runner started this process (it passes its clock reading).
@@ -66,10 +63,11 @@ inline void EmitMemory(const std::string& prefix) {
     Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
 
-inline rusage Usage(int who) {
+// The context switches of the process or the thread: voluntary (it slept) and involuntary.
+inline std::pair<long, long> Switches(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return usage;
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 // One round trip to the X server: everything sent before it has been drawn when it returns.
@@ -85,45 +83,51 @@ inline void ProcessPending() {
     QCoreApplication::processEvents();
 }
 
-// Runs the event loop for a while, with one timer of its own that the counters leave out.
-inline void RunFor(int ms, QObject** ownTimer = nullptr) {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (ownTimer)
-        *ownTimer = &timer;
-    timer.start(ms);
-    loop.exec();
-    if (ownTimer)
-        *ownTimer = nullptr;
-}
-
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+// Runs the event loop for a while, with one timer of its own (`ownTimer`), or until done() holds,
+// looked at whenever the loop is idle.
+inline bool RunFor(int ms, QObject** ownTimer = nullptr, const std::function<bool()>& done = {}) {
     QEventLoop loop;
     QTimer deadline, check;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
     });
-    deadline.start(timeoutMs);
-    check.start(0);
-    if (!done())
+    if (ownTimer)
+        *ownTimer = &deadline;
+    deadline.start(ms);
+    if (done)
+        check.start(0);
+    if (!done || !done())
         loop.exec();
-    return done();
+    return done && done();
 }
 
-// Takes over the one event that paints a watched window (its first expose, or an update
-// request), lets the window handle it, and notes the time after: then the window's new picture
-// has been handed to the window system.
-class PaintWatch final : public QObject {
-public:
-    PaintWatch() { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+    return RunFor(timeoutMs, nullptr, done);
+}
 
+// An event filter on the whole application while it lives; see() returns true for an event it took.
+class Filter final : public QObject {
+public:
+    explicit Filter(std::function<bool(QObject*, QEvent*)> see) : see_(std::move(see)) {
+        qApp->installEventFilter(this);
+    }
+    ~Filter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return see_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> see_;
+};
+
+// Takes over the event that paints a watched window (its first expose, or an update request),
+// lets the window handle it and notes the time after: the new picture handed to the window system.
+class PaintWatch {
+public:
     void Watch(QWidget* window) {
         window_ = window;
         painted_.clear();
@@ -136,16 +140,26 @@ public:
         lastSyncNs = 0;
     }
     bool Painted(QWidget* widget) const { return painted_.contains(widget); }
-    // Asleep in the event loop until the armed widget, or the first expose, has been painted.
-    bool WaitForSync(int timeoutMs) { return WaitFor(lastSyncNs, timeoutMs); }
-    bool WaitForFirstExpose(int timeoutMs) { return WaitFor(firstExposeNs, timeoutMs); }
+    // Asleep in the event loop until `mark` (firstExposeNs or lastSyncNs) has been set.
+    bool WaitFor(const qint64& mark, int timeoutMs) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(timeoutMs);
+        waiting_ = {&loop, &mark};
+        if (mark == 0)
+            loop.exec();
+        waiting_ = {};
+        return mark != 0;
+    }
 
     qint64 firstExposeNs = 0;
     qint64 lastSyncNs = 0;
-    std::function<void()> onFirstExpose;
+    std::function<void()> onFirstExpose; // called as soon as the first expose has been painted
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+private:
+    bool See(QObject* watched, QEvent* event) {
         if (!window_)
             return false;
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
@@ -165,45 +179,39 @@ protected:
         }
         if (wanted_ && lastSyncNs == 0 && painted_.contains(wanted_))
             lastSyncNs = now;
-        if (waiting_ && (expose || lastSyncNs == now))
-            waiting_->quit();
+        if (waiting_.first && *waiting_.second)
+            waiting_.first->quit();
         return true;
-    }
-
-private:
-    bool WaitFor(const qint64& mark, int timeoutMs) {
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(timeoutMs);
-        while (mark == 0 && deadline.isActive()) {
-            QEventLoop loop;
-            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            waiting_ = &loop;
-            loop.exec();
-            waiting_ = nullptr;
-        }
-        return mark != 0;
     }
 
     QPointer<QWidget> window_, wanted_;
     QSet<QWidget*> painted_;
-    QEventLoop* waiting_ = nullptr;
+    std::pair<QEventLoop*, const qint64*> waiting_; // the loop asleep, until this is set
+    Filter filter_{[this](QObject* watched, QEvent* event) { return See(watched, event); }};
 };
 
-// Counts every event the application delivers while counting (but those of one object), and the
-// timer events by receiver.
-class EventCount final : public QObject {
-public:
-    EventCount() { qApp->installEventFilter(this); }
-    ~EventCount() override { qApp->removeEventFilter(this); }
-    bool counting = false;
-    const QObject* ignored = nullptr;
-    QHash<QString, int> timers; // "Class objectName in parent" -> timer events
-    long events = 0;
+// A driver's main window shown as main() shows it, until painted and holding the focus (settle()
+// says whether it does), and the event loop run for `ms` more.
+inline bool Start(PaintWatch& watch, QWidget* window, const std::function<void()>& show,
+                  const std::function<bool()>& settle, int ms) {
+    watch.Watch(window);
+    show();
+    watch.WaitFor(watch.firstExposeNs, 10000);
+    const bool settled = settle();
+    if (ms)
+        RunFor(ms);
+    return settled;
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!counting || watched == ignored)
+// Processor time, context switches and the events delivered (but to its own timer) over a stretch
+// of the event loop without input; the timer events by receiver, as comments.
+inline void MeasureIdle(const std::string& prefix, int ms) {
+    QObject* own = nullptr;
+    bool counting = false;
+    long events = 0;
+    std::map<QString, int> timers; // "Class objectName in parent" -> timer events
+    Filter count([&](QObject* watched, QEvent* event) {
+        if (!counting || watched == own)
             return false;
         ++events;
         if (event->type() == QEvent::Timer) {
@@ -215,31 +223,22 @@ protected:
             ++timers[name];
         }
         return false;
-    }
-};
-
-// Processor time, context switches and events over a stretch of the event loop without input.
-inline void MeasureIdle(const std::string& prefix, int ms) {
-    QObject* own = nullptr;
-    EventCount count;
-    QTimer::singleShot(0, [&] {
-        count.ignored = own;
-        count.counting = true;
     });
-    const qint64 cpu0 = bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID);
-    const rusage before = Usage(RUSAGE_SELF);
+    QTimer::singleShot(0, [&] { counting = true; });
+    const qint64 cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const auto before = Switches(RUSAGE_SELF);
     RunFor(ms, &own);
-    count.counting = false;
-    const rusage after = Usage(RUSAGE_SELF);
-    Emit(prefix + "_cpu_ms", Ms(bench::ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu0));
-    Emit(prefix + "_switches", double(after.ru_nvcsw + after.ru_nivcsw - before.ru_nvcsw - before.ru_nivcsw));
+    counting = false;
+    const auto after = Switches(RUSAGE_SELF);
+    Emit(prefix + "_cpu_ms", Ms(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
+    Emit(prefix + "_switches", double(after.first + after.second - before.first - before.second));
     int total = 0;
-    for (auto it = count.timers.cbegin(); it != count.timers.cend(); ++it) {
-        total += it.value();
-        std::printf("# %s timer events of %s: %d\n", prefix.c_str(), qPrintable(it.key()), it.value());
+    for (const auto& [name, n] : timers) {
+        total += n;
+        std::printf("# %s timer events of %s: %d\n", prefix.c_str(), qPrintable(name), n);
     }
     Emit(prefix + "_timer_events", total);
-    Emit(prefix + "_events", double(count.events));
+    Emit(prefix + "_events", double(events));
 }
 
 inline double Percentile(std::vector<double> values, double p) {
@@ -250,51 +249,49 @@ inline double Percentile(std::vector<double> values, double p) {
     return values[std::min(rank, values.size()) - 1];
 }
 
-// Many answers: wall time to the paint handed over and after the server's round trip, the GUI
-// thread's own processor time, and whether it slept or was preempted on the way.
-class AnswerTimes {
-public:
-    // One answer: from press() to the update that repainted `shown` handed to the X server.
-    bool Time(PaintWatch& watch, QWidget* shown, const std::function<void()>& press) {
-        watch.Arm(shown);
-        const qint64 wall = NowNs(), cpu = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
-        const rusage before = Usage(RUSAGE_THREAD);
-        press();
-        if (!watch.WaitForSync(5000))
+// Answers readied by ready(i), which names the widgets their update repaints (all must be, the
+// first is waited for), and given by answer(i): the time to that update handed to the X server and
+// after a round trip, the GUI thread's processor time, and whether it slept or was preempted.
+inline bool MeasureAnswers(PaintWatch& watch, int count,
+                           const std::function<std::vector<QWidget*>(int)>& ready,
+                           const std::function<bool(int)>& answer) {
+    std::vector<double> handed, drawn, cpu;
+    long waited = 0, preempted = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<QWidget*> shown = ready(i);
+        ProcessPending(); // every paint still pending done first
+        watch.Arm(shown[0]);
+        const qint64 wall = NowNs(), cpu0 = CpuNs();
+        const auto before = Switches(RUSAGE_THREAD);
+        if (!answer(i) || !watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
-        handed_.push_back(Ms(watch.lastSyncNs - wall));
-        cpu_.push_back(Ms(bench::ClockNs(CLOCK_THREAD_CPUTIME_ID) - cpu));
-        const rusage after = Usage(RUSAGE_THREAD);
-        waited_ += after.ru_nvcsw != before.ru_nvcsw;
-        preempted_ += after.ru_nivcsw != before.ru_nivcsw;
+        handed.push_back(Ms(watch.lastSyncNs - wall));
+        cpu.push_back(Ms(CpuNs() - cpu0));
+        const auto after = Switches(RUSAGE_THREAD);
+        waited += after.first != before.first;
+        preempted += after.second != before.second;
         ServerRoundTrip();
-        drawn_.push_back(Ms(NowNs() - wall));
-        return true;
+        drawn.push_back(Ms(NowNs() - wall));
+        if (!std::all_of(shown.begin(), shown.end(), [&](QWidget* w) { return watch.Painted(w); }))
+            return false;
     }
-
-    void EmitAll() const {
-        Emit("answers", double(handed_.size()));
-        Emit("first_ms", handed_.front());
-        for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}, {"max", 100.0}})
-            Emit(std::string(name) + "_ms", Percentile(handed_, p));
-        for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}}) {
-            Emit(std::string("server_") + name + "_ms", Percentile(drawn_, p));
-            Emit(std::string("cpu_") + name + "_ms", Percentile(cpu_, p));
-        }
-        Emit("waited", double(waited_));
-        Emit("preempted", double(preempted_));
+    Emit("answers", double(handed.size()));
+    Emit("first_ms", handed.front());
+    for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}, {"max", 100.0}})
+        Emit(std::string(name) + "_ms", Percentile(handed, p));
+    for (const auto& [name, p] : {std::pair{"median", 50.0}, {"p99", 99.0}}) {
+        Emit(std::string("server_") + name + "_ms", Percentile(drawn, p));
+        Emit(std::string("cpu_") + name + "_ms", Percentile(cpu, p));
     }
+    Emit("waited", double(waited));
+    Emit("preempted", double(preempted));
+    return true;
+}
 
-private:
-    std::vector<double> handed_, drawn_, cpu_;
-    long waited_ = 0, preempted_ = 0;
-};
-
-// Start-up as main() does it: the windows made, the main window shown and the event loop run
-// until its first expose has been painted. The process ends right there, after one round trip to
-// the server and the figures (and `more`, the driver's own), so that callgrind counts the start
-// to the first paint and nothing after it: events that come later (the window manager's
-// activation, which repaints the buttons) arrive sooner or later than the paint from run to run.
+// Start-up as main() does it, to the main window's first expose painted. The process ends right
+// there, in the paint watch, after a round trip and the figures (and `more`, the driver's own), so
+// that callgrind counts the start and nothing after it: work posted for later, and the window
+// manager's activation (which repaints the buttons), come sooner or later from run to run.
 inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create,
                           const std::function<void()>& show, const std::function<void()>& more = {}) {
     Emit("main_ms", SinceSpawnMs(mainNs));
@@ -306,18 +303,18 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
     qint64 shownNs = 0;
     watch.onFirstExpose = [&] {
         ServerRoundTrip();
-        const qint64 serverNs = NowNs();
-        Emit("app_ms", SinceSpawnMs(appNs));
-        Emit("created_ms", SinceSpawnMs(createdNs));
-        Emit("shown_ms", SinceSpawnMs(shownNs));
-        Emit("painted_ms", SinceSpawnMs(watch.firstExposeNs));
-        Emit("painted_server_ms", SinceSpawnMs(serverNs));
+        const qint64 paintedNs = watch.firstExposeNs, serverNs = NowNs();
+        for (const auto& [name, ns] : {std::pair{"app_ms", appNs},
+                                       {"created_ms", createdNs},
+                                       {"shown_ms", shownNs},
+                                       {"painted_ms", paintedNs},
+                                       {"painted_server_ms", serverNs}})
+            Emit(name, SinceSpawnMs(ns));
         Emit("create_forms_ms", Ms(createdNs - appNs));
         Emit("show_ms", Ms(shownNs - createdNs));
-        Emit("first_paint_ms", Ms(watch.firstExposeNs - shownNs));
+        Emit("first_paint_ms", Ms(paintedNs - shownNs));
         if (more)
             more();
-        std::fflush(stdout);
         std::_Exit(0);
     };
     show();
@@ -334,66 +331,49 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
     watch.Watch(window);
     clickNs = NowNs();
     click();
-    watch.WaitForFirstExpose(10000);
+    watch.WaitFor(watch.firstExposeNs, 10000);
     ServerRoundTrip();
     serverNs = NowNs();
 }
 
 inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
-    const qint64 cpu0 = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
+    const qint64 cpu = CpuNs();
     qint64 clickNs = 0, serverNs = 0;
     OpenFirstWindow(watch, window, click, clickNs, serverNs);
-    const qint64 cpu1 = bench::ClockNs(CLOCK_THREAD_CPUTIME_ID);
-    if (watch.firstExposeNs == 0)
-        return false;
+    Emit("open_cpu_ms", Ms(CpuNs() - cpu));
     Emit("open_ms", Ms(watch.firstExposeNs - clickNs));
     Emit("open_server_ms", Ms(serverNs - clickNs));
-    Emit("open_cpu_ms", Ms(cpu1 - cpu0));
+    return watch.firstExposeNs != 0;
+}
+
+// A countdown started by start(), which says when (0: it did not): each of its 61 ticks timed as
+// its timer event is delivered, against the start plus k seconds (positive: late), the worst, and
+// the last against 61 s.
+inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& start) {
+    std::vector<qint64> ticks;
+    Filter filter([&](QObject* watched, QEvent* event) {
+        if (watched == timer && event->type() == QEvent::Timer)
+            ticks.push_back(NowNs());
+        return false;
+    });
+    const qint64 startedNs = start();
+    if (!startedNs || !RunUntil([&] { return ticks.size() >= 61; }, 75000) || ticks.size() != 61)
+        return false;
+    std::vector<double> errors;
+    for (std::size_t k = 1; k <= ticks.size(); ++k)
+        errors.push_back(Ms(ticks[k - 1] - startedNs - qint64(k) * 1000000000));
+    Emit("ticks_ms", errors);
+    Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
+             return std::abs(a) < std::abs(b);
+         })));
+    Emit("last_ms", Ms(ticks.back() - startedNs) - 61000.0);
     return true;
 }
 
-// Times each of a countdown's 61 ticks as its timer event is delivered, against its start plus
-// k seconds (positive: late): every tick's error, the worst, and the last against the whole time.
-class Countdown final : public QObject {
-public:
-    explicit Countdown(QObject* timer) : timer_(timer) { qApp->installEventFilter(this); }
-    ~Countdown() override { qApp->removeEventFilter(this); }
-
-    bool Measure(qint64 startedNs, double startBoundMs) {
-        if (!RunUntil([this] { return ticks_.size() >= 61; }, 75000) || ticks_.size() != 61)
-            return false;
-        std::vector<double> errors;
-        for (std::size_t k = 1; k <= ticks_.size(); ++k)
-            errors.push_back(Ms(ticks_[k - 1] - startedNs - qint64(k) * 1000000000));
-        Emit("start_bound_ms", startBoundMs);
-        EmitList("ticks_ms", errors);
-        Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
-                 return std::abs(a) < std::abs(b);
-             })));
-        Emit("last_ms", Ms(ticks_.back() - startedNs) - 61000.0);
-        return true;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == timer_ && event->type() == QEvent::Timer)
-            ticks_.push_back(NowNs());
-        return false;
-    }
-
-private:
-    QObject* timer_;
-    std::vector<qint64> ticks_;
-};
-
-// The drivers' command line, MODE [N [M]]: the mode's function is given N and M (0 when absent).
-using Mode = std::function<int(int n, int m)>;
-
-inline int RunMode(int argc, char** argv, const std::map<std::string, Mode>& modes) {
+// The drivers' command line, MODE [N]: the mode's function is given N (0 when absent).
+inline int RunMode(int argc, char** argv, const std::map<std::string, std::function<int(int)>>& modes) {
     const auto mode = argc >= 2 ? modes.find(argv[1]) : modes.end();
-    if (mode == modes.end())
-        return 2;
-    return mode->second(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 ? std::atoi(argv[3]) : 0);
+    return mode == modes.end() ? 2 : mode->second(argc > 2 ? std::atoi(argv[2]) : 0);
 }
 
 } // namespace probe

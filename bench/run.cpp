@@ -1,38 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark runner: starts the program, the floors and their drivers by turns on the X server
-// named by DISPLAY (Xvfb with a window manager, set up by scripts/bench.sh), run after run with the
-// order of program and floor swapped each time; watches them from outside through the X server
-// and /proc, reads what the drivers print, counts under strace and callgrind, and writes the
-// tables of figures into the page given, between its markers (docs/performance.md describes them).
-//   bench_run --bin BUILD/bench --program BUILD/windows/tafelflink --out docs/performance.md
-//             [--runs 7] [--idle-ms 10000] [--answers 1000] [--drills 500] [--no-countdown]
-// A figure is named by its driver, with the measurement in front: "out_" seen from outside, "in_"
-// the start and the first drill opened inside, "idle_", "lat_" (answers), "mem_",
-// "jpeg_", "countdown_idle_" and "countdown_busy_", "sys_" (strace), "callgrind_". Beside the bare
-// floor stands the design floor (tafel_design), the menu's first screen in plain Qt, for the start.
+// named by DISPLAY (set up by scripts/bench.sh), the order swapped each run; watches them from
+// outside (X server, /proc), reads what the drivers print, counts under strace and callgrind, and
+// prints the tables that scripts/bench.sh writes into docs/performance.md (which explains them).
+//   bench_run --bin BUILD/bench --program BUILD/windows/tafelflink --runs 7 --idle-ms 10000
+//             --answers 1000 --drills 500 --countdowns 1
 #include "proc.h"
 #include "xwatch.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fstream>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,83 +30,50 @@ extern char** environ;
 namespace {
 
 using bench::NowNs;
+constexpr std::int64_t kSecondNs = 1'000'000'000;
 
 struct Options {
-    std::string bin, program, out = "docs/performance.md";
-    int runs = 7, idleMs = 10000, answers = 1000, drills = 500;
-    bool countdown = true;
-};
+    std::string bin, program;
+    int runs, idleMs, answers, drills;
+    bool countdowns;
+} o;
+xwatch::Watch x;
 
-// What one run of a driver, or of a watch from outside, gave: figures, lists and comments.
+// What one measurement gave: figures by name (a list where there is more than one value), comments.
 struct Output {
-    std::map<std::string, double> values;
-    std::map<std::string, std::vector<double>> lists;
+    std::map<std::string, std::vector<double>> values;
     std::vector<std::string> comments;
 };
 using Result = std::optional<Output>;
 
-// Each figure over the runs, the program's and the floors' side by side (NaN where a run gave none).
-struct Series {
-    std::vector<double> program, floor, design;
-};
-std::map<std::string, Series> figures;
-std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> lists;
-std::map<std::string, int> comments; // a comment -> the runs that printed it
-std::vector<std::string> failures;   // the report is written all the same, and bench_run says so
+// Every figure stands beside the same figure of the floors, taken in the same run.
+enum Side { Program, Floor, Design };
+const char* const sideNames[] = {"Tafelflink", "floor", "design floor"};
+using Series = std::array<std::vector<double>, 3>; // per side, a value per run (NaN: none)
+
+std::map<std::string, Series> figures, lists; // the lists: each side's of the last run that gave one
+std::map<std::string, int> comments;          // a comment -> the runs that printed it
+std::vector<std::string> failures;            // the table is printed all the same, and bench_run says so
 
 void Fail(const std::string& text) {
     std::fprintf(stderr, "  %s\n", text.c_str());
     failures.push_back(text);
 }
 
-void Add(const std::string& prefix, const Result& program, const Result& floor = std::nullopt,
-         const Result& design = std::nullopt) {
-    std::map<std::string, std::array<double, 3>> row;
-    const Result* sides[] = {&program, &floor, &design};
-    for (int i = 0; i < 3; ++i)
-        for (const auto& [name, v] : *sides[i] ? (*sides[i])->values : decltype(Output::values)())
-            row.try_emplace(name, std::array<double, 3>{NAN, NAN, NAN}).first->second[i] = v;
-    for (const auto& [name, v] : row) {
-        Series& series = figures[prefix + name];
-        series.program.push_back(v[0]);
-        series.floor.push_back(v[1]);
-        // A figure that only the program and the bare floor give has no design column at all.
-        if (design)
-            series.design.push_back(v[2]);
-    }
-    for (const auto* side : {&program, &floor}) {
-        if (!*side)
+// A measurement's figures, named with `prefix` in front, into its side and run.
+void Add(const std::string& prefix, Side side, const Result& result, int run = 0) {
+    for (const auto& [name, values] : result.value_or(Output()).values) {
+        if (values.size() > 1) {
+            lists[prefix + name][side] = values;
             continue;
-        for (const auto& [name, values] : (*side)->lists)
-            (side == &program ? lists[prefix + name].first : lists[prefix + name].second) = values;
-        for (const std::string& c : (*side)->comments)
-            ++comments[(side == &program ? "program: " : "floor: ") + c];
+        }
+        Series& s = figures[prefix + name];
+        for (std::vector<double>& v : s)
+            v.resize(std::max(v.size(), std::size_t(run) + 1), NAN);
+        s[side][run] = values[0];
     }
-}
-
-double Median(std::vector<double> v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// The program against the floor run by run, so that a run on a busier moment of the machine is
-// compared with the floor of that same moment: the ratios (or the differences, for KiB), and
-// their median.
-// Against the design floor where `design` is set; runs that measured no design floor give none.
-std::vector<double> Ratios(const Series& s, bool difference = false, bool design = false) {
-    std::vector<double> v;
-    for (std::size_t i = 0; i < s.program.size(); ++i) {
-        const double base = design ? (i < s.design.size() ? s.design[i] : NAN) : s.floor[i];
-        v.push_back(difference ? s.program[i] - base : s.program[i] / base);
-    }
-    return v;
-}
-
-double PerRun(const Series& s, bool difference, bool design = false) {
-    return Median(Ratios(s, difference, design));
+    for (const std::string& c : result.value_or(Output()).comments)
+        ++comments[std::string(sideNames[side]) + ": " + c];
 }
 
 struct Child {
@@ -127,7 +83,7 @@ struct Child {
 
 // Starts a process with its standard output in a file; BENCH_T0_NS in its environment is the
 // clock read last before the process is made.
-Child Spawn(const std::vector<std::string>& args, const std::string& outPath) {
+Child Spawn(const std::vector<std::string>& args, const std::string& outPath = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -167,100 +123,112 @@ std::string Temp(const std::string& what) {
     return "/tmp/bench-" + std::to_string(getpid()) + "-" + what;
 }
 
+// The lines of a file that a child wrote; the file is removed.
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::remove(path.c_str());
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::istringstream fields(line);
+    return {std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+}
+
 // Runs a driver to its end: "name value" lines, "name v1 v2 ..." lists and "# " comments.
-Result Drive(const Options& o, const std::string& driver, const std::vector<std::string>& args) {
+Result Drive(const std::string& driver, const std::vector<std::string>& args) {
     std::vector<std::string> argv{o.bin + "/" + driver};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string out = Temp(driver);
-    if (Wait(Spawn(argv, out)) != 0) {
-        Fail(driver + " " + args[0] + " failed");
-        return std::nullopt;
-    }
+    const bool ran = Wait(Spawn(argv, out)) == 0;
     Output result;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# ", 0) == 0) {
+    for (const std::string& line : Lines(out)) {
+        const std::vector<std::string> f = Fields(line);
+        if (line.rfind("# ", 0) == 0)
             result.comments.push_back(line.substr(2));
-            continue;
-        }
-        std::istringstream fields(line);
-        std::string name;
-        std::vector<double> values;
-        fields >> name;
-        for (double v = 0; fields >> v;)
-            values.push_back(v);
-        if (values.size() == 1)
-            result.values[name] = values[0];
-        else if (!values.empty())
-            result.lists[name] = values;
+        else
+            for (std::size_t i = 1; i < f.size(); ++i)
+                result.values[f[0]].push_back(std::atof(f[i].c_str()));
     }
-    std::remove(out.c_str());
-    return result;
+    if (!ran)
+        Fail(driver + " " + args[0] + " failed");
+    return ran ? Result(result) : std::nullopt;
 }
 
 // Processor time (schedstat) and context switches of every thread of a process.
 std::pair<double, double> Threads(pid_t pid) {
     double cpuMs = 0, switches = 0;
-    const std::string base = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(base.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat(base + "/" + entry->d_name + "/schedstat");
-            double ns = 0;
-            if (schedstat >> ns)
-                cpuMs += ns / 1e6;
-            std::ifstream status(base + "/" + entry->d_name + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.find("voluntary_ctxt_switches:") != std::string::npos)
-                    switches += std::atof(line.c_str() + line.find(':') + 1);
-        }
-        closedir(dir);
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        double ns = 0;
+        if (std::ifstream(task.path() / "schedstat") >> ns)
+            cpuMs += ns / 1e6;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("voluntary_ctxt_switches:") != std::string::npos)
+                switches += std::atof(line.c_str() + line.find(':') + 1);
     }
     return {cpuMs, switches};
 }
 
-void Idle(const Options& o, pid_t pid, const std::string& prefix, Output& v) {
+void Idle(pid_t pid, const std::string& at, Output& v) {
     const auto before = Threads(pid);
     Sleep(o.idleMs);
     const auto after = Threads(pid);
-    v.values[prefix + "_cpu_ms"] = after.first - before.first;
-    v.values[prefix + "_switches"] = after.second - before.second;
+    v.values[at + "_cpu_ms"] = {after.first - before.first};
+    v.values[at + "_switches"] = {after.second - before.second};
+}
+
+// The system calls of all threads over the idle stretch (strace -f -c): by name, and the total.
+Output Strace(pid_t pid, const std::string& at) {
+    const std::string out = Temp("strace"), process = std::to_string(pid);
+    const Child tracer =
+        Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-U", "calls,name", "-o", out, "-p", process});
+    Sleep(o.idleMs);
+    Stop(tracer, SIGINT);
+    Output v;
+    for (const std::string& line : Lines(out)) // "calls name" lines, and one of the total
+        if (const std::vector<std::string> f = Fields(line);
+            f.size() == 2 && std::isdigit(static_cast<unsigned char>(f[0][0])))
+            v.values[at + "_" + f[1]] = {std::atof(f[0].c_str())};
+    if (!v.values.count(at + "_total"))
+        v.values[at + "_total"] = {0};
+    return v;
 }
 
 // Until the started process's N-th window (in the order of mapping) has been painted.
-bool Painted(xwatch::Watch& x, std::size_t n, std::int64_t deadlineNs) {
+bool Painted(std::size_t n, std::int64_t deadlineNs) {
     return x.PumpUntil([&] { return x.Mapped().size() >= n && x.Mapped()[n - 1]->paintedNs; }, deadlineNs);
 }
 
-void Settle(xwatch::Watch& x) {
-    x.PumpUntil([] { return false; }, NowNs() + 2'000'000'000);
+void Settle() {
+    x.PumpUntil([] { return false; }, NowNs() + 2 * kSecondNs);
 }
 
-// Clicks (XTEST) on the menu's first drill button, the small times table (the floor: a click on
-// its window opens its second window), and on the drill's "Zurück".
-void ClickFirstDrill(xwatch::Watch& x) {
-    x.Click(x.Mapped()[0]->window, 24 + 148, 64 + 36);
+// A click (XTEST) into the N-th window mapped: its time, once the next one has painted (or 0).
+std::int64_t ClickOpens(std::size_t n, int atX, int atY) {
+    const std::int64_t clickNs = NowNs();
+    x.Click(x.Mapped()[n - 1]->window, atX, atY);
+    return Painted(n + 1, NowNs() + 5 * kSecondNs) ? clickNs : 0;
 }
 
-void ClickBack(xwatch::Watch& x) {
-    x.Click(x.Mapped()[1]->window, 24 + 148, 448 + 32);
-}
-
-// Start-up to the window mapped and painted, and the processor time of all its threads until the
-// window was mapped; then memory and idle figures at the main window and (unless `opens` is
-// false: the design floor has no second window) the opening of the first drill; for the program
-// also the idle figures with an evaluation.
-// With `strace`, instead, the system calls of all threads over the idle stretch (strace -f -c), at
-// the main menu or (evaluation) with the evaluation open: each name's count and the total.
-Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool program, bool idle,
-               bool strace = false, bool evaluation = false, bool opens = true) {
+// Starts a program and watches it from outside: the start to its main window mapped and painted,
+// and the processor time of all its threads until it was mapped. Then, as far as `stages` goes,
+// the memory and the idle cost at the menu (1); a click on the menu's first drill button, the small
+// times table, or into the floor's window, and its opening (2); a click on the drill's "Zurück"
+// and the idle cost with the evaluation open (3). With `strace`, instead of the figures at the
+// stages, the system calls over the idle stretch at the last one.
+Result Outside(const std::string& path, int stages, bool strace = false) {
     x.Reset();
-    const Child child = Spawn({path}, "/dev/null");
+    const Child child = Spawn({path});
     double mappedCpuMs = NAN;
-    if (child.pid > 0 && x.PumpUntil([&] { return !x.Mapped().empty(); }, child.startNs + 20'000'000'000))
+    if (child.pid > 0 && x.PumpUntil([] { return !x.Mapped().empty(); }, child.startNs + 20 * kSecondNs))
         mappedCpuMs = Threads(child.pid).first;
-    if (child.pid < 0 || !Painted(x, 1, child.startNs + 20'000'000'000)) {
+    if (child.pid < 0 || !Painted(1, child.startNs + 20 * kSecondNs)) {
         Fail(path + ": no window painted within 20 s");
         Stop(child);
         return std::nullopt;
@@ -268,60 +236,37 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool
     const xwatch::Client main = *x.Mapped().front();
     const std::string pid = std::to_string(child.pid);
     Output v;
-    v.values["mapped_ms"] = double(main.onScreenNs() - child.startNs) / 1e6;
-    v.values["painted_ms"] = double(main.paintedNs - child.startNs) / 1e6;
-    v.values["mapped_cpu_ms"] = mappedCpuMs;
-    v.values["pid_matches"] = x.Pid(main.window) == std::uint32_t(child.pid);
-    if (strace) {
-        if (evaluation) {
-            ClickFirstDrill(x);
-            if (Painted(x, 2, NowNs() + 5'000'000'000))
-                ClickBack(x);
-            Painted(x, 3, NowNs() + 5'000'000'000);
-        }
-        Settle(x);
-        const std::string out = Temp("strace");
-        const Child tracer = Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-o", out, "-p", pid}, "/dev/null");
-        Sleep(o.idleMs);
-        Stop(tracer, SIGINT);
-        v = {};
-        double& total = v.values[evaluation ? "evaluation_total" : "menu_total"];
-        std::ifstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::vector<std::string> f;
-            for (std::string field; fields >> field;)
-                f.push_back(field);
-            if (f.size() >= 5 && std::isdigit(static_cast<unsigned char>(f[0][0])) && f.back() != "total") {
-                v.values[(evaluation ? "evaluation_" : "menu_") + f.back()] = std::atof(f[3].c_str());
-                total += std::atof(f[3].c_str());
-            }
-        }
-        std::remove(out.c_str());
-    } else if (idle) {
-        Settle(x);
-        v.values["menu_VmRSS_kb"] = bench::StatusKb(pid, "VmRSS");
-        v.values["menu_VmHWM_kb"] = bench::StatusKb(pid, "VmHWM");
-        Idle(o, child.pid, "menu", v);
-        const std::int64_t clickNs = NowNs();
-        if (opens)
-            ClickFirstDrill(x);
-        if (opens && !Painted(x, 2, NowNs() + 5'000'000'000)) {
+    v.values["mapped_ms"] = {double(main.onScreenNs() - child.startNs) / 1e6};
+    v.values["painted_ms"] = {double(main.paintedNs - child.startNs) / 1e6};
+    v.values["mapped_cpu_ms"] = {mappedCpuMs};
+    v.values["pid_matches"] = {double(x.Pid(main.window) == std::uint32_t(child.pid))};
+    if (stages >= 1 && !strace) {
+        Settle();
+        v.values["menu_VmRSS_kb"] = {bench::StatusKb(pid, "VmRSS")};
+        v.values["menu_VmHWM_kb"] = {bench::StatusKb(pid, "VmHWM")};
+        Idle(child.pid, "menu", v);
+    }
+    if (stages >= 2) {
+        if (const std::int64_t clickNs = ClickOpens(1, 24 + 148, 64 + 36)) {
+            v.values["open_mapped_ms"] = {double(x.Mapped()[1]->onScreenNs() - clickNs) / 1e6};
+            v.values["open_ms"] = {double(x.Mapped()[1]->paintedNs - clickNs) / 1e6};
+        } else {
             Fail(path + ": the second window did not open from outside");
-        } else if (opens) {
-            v.values["open_mapped_ms"] = double(x.Mapped()[1]->onScreenNs() - clickNs) / 1e6;
-            v.values["open_ms"] = double(x.Mapped()[1]->paintedNs - clickNs) / 1e6;
-            if (program) { // back at once: the evaluation opens
-                ClickBack(x);
-                if (Painted(x, 3, NowNs() + 5'000'000'000)) {
-                    Settle(x);
-                    Idle(o, child.pid, "evaluation", v);
-                    v.values["evaluation_VmRSS_kb"] = bench::StatusKb(pid, "VmRSS");
-                } else {
-                    Fail("the evaluation did not open from outside");
-                }
-            }
+            stages = 1;
         }
+    }
+    if (stages >= 3) {
+        if (!ClickOpens(2, 24 + 148, 448 + 32)) {
+            Fail("the evaluation did not open from outside");
+        } else if (!strace) {
+            Settle();
+            Idle(child.pid, "evaluation", v);
+            v.values["evaluation_VmRSS_kb"] = {bench::StatusKb(pid, "VmRSS")};
+        }
+    }
+    if (strace) {
+        Settle();
+        v = Strace(child.pid, stages >= 3 ? "evaluation" : "menu");
     }
     Stop(child);
     return v;
@@ -330,136 +275,114 @@ Result Outside(const Options& o, xwatch::Watch& x, const std::string& path, bool
 // Instructions are not disturbed by other work on the machine as times are: callgrind's count of
 // one driver's run (or of the function toggle alone), in millions, and the calls of the functions
 // that tell what was done (a font engine set up, a photograph decoded).
-Result Callgrind(const Options& o, const std::string& driver, const std::string& mode,
-                 const std::string& toggle) {
+Result Callgrind(const std::string& driver, const std::string& mode, const std::string& toggle = "") {
     static const char* const calls[] = {"QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg"};
     // Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
     const std::string stem = Temp("callgrind.");
-    std::vector<std::string> args{"/usr/bin/valgrind", "-q", "--tool=callgrind",
+    std::vector<std::string> args{"/usr/bin/valgrind", "-q", "--tool=callgrind", "--compress-strings=no",
                                   "--callgrind-out-file=" + stem + "%p"};
     if (!toggle.empty())
         args.push_back("--toggle-collect=" + toggle);
     args.insert(args.end(), {o.bin + "/" + driver, mode});
-    const Child child = Spawn(args, "/dev/null");
-    const std::string out = stem + std::to_string(child.pid);
-    if (Wait(child) != 0) {
-        Fail(driver + " " + mode + " failed under callgrind");
-        std::remove(out.c_str());
-        return std::nullopt;
-    }
+    const Child child = Spawn(args);
+    const bool ran = Wait(child) == 0;
     Output profile;
     for (const char* name : calls)
-        profile.values[name] = 0;
-    // Function names are compressed: "cfn=(id) name" the first time, "cfn=(id)" after.
-    std::map<std::string, std::string> names;
-    std::string callee;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
-            profile.values["instructions_M"] = std::atof(line.c_str() + line.find(':') + 1) / 1e6;
-        } else if (line.rfind("fn=(", 0) == 0 || line.rfind("cfn=(", 0) == 0) {
-            const std::size_t open = line.find('('), close = line.find(')');
-            const std::string id = line.substr(open, close - open + 1);
-            if (close + 2 <= line.size())
-                names[id] = line.substr(close + 2);
-            callee = line[0] == 'c' ? names[id] : "";
-        } else if (line.rfind("calls=", 0) == 0 && !callee.empty()) {
-            // The function itself, not a lambda defined inside it.
-            for (const char* name : calls)
+        profile.values[name] = {0};
+    std::string callee; // of the call that the next "calls=" line counts
+    for (const std::string& line : Lines(stem + std::to_string(child.pid))) {
+        if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
+            profile.values["instructions_M"] = {std::atof(line.c_str() + line.find(':') + 1) / 1e6};
+        else if (line.rfind("cfn=", 0) == 0)
+            callee = line.substr(4);
+        else if (line.rfind("calls=", 0) == 0)
+            for (const char* name : calls) // the function itself, not a lambda defined inside it
                 if (callee.rfind(name, 0) == 0 && callee.find("::{lambda") == std::string::npos)
-                    profile.values[name] += std::atof(line.c_str() + 6);
-            callee.clear();
-        }
+                    profile.values[name][0] += std::atof(line.c_str() + 6);
     }
-    std::remove(out.c_str());
+    if (!ran || !profile.values.count("instructions_M")) {
+        Fail(driver + " " + mode + " failed under callgrind");
+        return std::nullopt;
+    }
     return profile;
 }
 
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-void Measure(const Options& o, xwatch::Watch& x) {
-    const std::string floorPath = o.bin + "/tafel_floor", designPath = o.bin + "/tafel_design";
-    const auto driver = [](bool program) { return program ? "bench_tafel" : "bench_floor"; };
+void Measure() {
+    const std::string paths[] = {o.program, o.bin + "/tafel_floor", o.bin + "/tafel_design"};
+    const char* const drivers[] = {"bench_tafel", "bench_floor", "bench_floor"};
+    const char* const startups[] = {"startup", "startup", "design"};
+    const int stages[] = {3, 2, 1}; // the design floor has no second window, the floor no evaluation
     // Once each before measuring: the file system cache and the font cache are warm.
-    Outside(o, x, floorPath, false, false);
-    Outside(o, x, o.program, true, false);
-    Outside(o, x, designPath, false, false);
-    Drive(o, "bench_floor", {"startup"});
-    Drive(o, "bench_floor", {"design"});
-    Drive(o, "bench_tafel", {"startup"});
-
+    for (const Side side : {Floor, Program, Design}) {
+        Outside(paths[side], 0);
+        Drive(drivers[side], {startups[side]});
+    }
     for (int run = 0; run < o.runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, o.runs);
-        // Program and floor by turns, the one that goes first swapped each run.
-        const auto both = [&, floorFirst = run % 2 == 0](const std::string& prefix, auto measure) {
-            Result v[2]; // the floor's, the program's
-            for (const bool program : {!floorFirst, floorFirst})
-                v[program] = measure(program);
-            Add(prefix, v[1], v[0]);
+        // Program and floor by turns, the one that goes first swapped each run; the design floor,
+        // where it is measured, between them.
+        const auto byTurns = [run](const std::string& prefix, bool design, auto measure) {
+            std::vector<Side> order =
+                run % 2 == 0 ? std::vector{Floor, Program} : std::vector{Program, Floor};
+            if (design)
+                order.insert(order.begin() + 1, Design);
+            for (const Side side : order)
+                Add(prefix, side, measure(side), run);
         };
-        const auto drive = [&](const std::vector<std::string>& args) {
-            return [&, args](bool program) { return Drive(o, driver(program), args); };
-        };
-        // The start beside both floors: the design floor takes the middle place of the three.
-        const auto three = [&, floorFirst = run % 2 == 0](const std::string& prefix, auto measure) {
-            Result v[3]; // the floor's, the program's, the design floor's
-            v[floorFirst ? 0 : 1] = measure(floorFirst ? 0 : 1);
-            v[2] = measure(2);
-            v[floorFirst ? 1 : 0] = measure(floorFirst ? 1 : 0);
-            Add(prefix, v[1], v[0], v[2]);
-        };
-        three("out_", [&](int who) {
-            return who == 2 ? Outside(o, x, designPath, false, true, false, false, false)
-                            : Outside(o, x, who ? o.program : floorPath, who == 1, true);
-        });
-        three("in_", [&](int who) {
-            return Drive(o, who == 1 ? "bench_tafel" : "bench_floor", {who == 2 ? "design" : "startup"});
-        });
-        both("in_", drive({"open"}));
-        both("idle_", drive({"idle", std::to_string(o.idleMs)}));
-        both("lat_", drive({"latency", std::to_string(o.answers)}));
-        both("mem_", drive({"memory", std::to_string(o.drills)}));
-        Add("", Drive(o, "bench_tafel", {"jpeg", "200"}));
+        byTurns("out_", true, [&](Side side) { return Outside(paths[side], stages[side]); });
+        byTurns("in_", true, [&](Side side) { return Drive(drivers[side], {startups[side]}); });
+        for (const auto& [prefix, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                 {"in_", {"open"}},
+                 {"idle_", {"idle", std::to_string(o.idleMs)}},
+                 {"lat_", {"latency", std::to_string(o.answers)}},
+                 {"mem_", {"memory", std::to_string(o.drills)}}})
+            byTurns(prefix, false, [&](Side side) { return Drive(drivers[side], args); });
+        Add("", Program, Drive("bench_tafel", {"jpeg", "200"}), run);
     }
     // A real countdown each, once idle and once with a busy loop on the other processor core.
-    for (const bool busy : o.countdown ? std::vector<bool>{false, true} : std::vector<bool>{}) {
+    for (const bool busy : o.countdowns ? std::vector<bool>{false, true} : std::vector<bool>{}) {
         std::fprintf(stderr, "countdowns, %s\n", busy ? "other core busy" : "idle");
-        const Child spinner = busy ? Spawn({"/bin/sh", "-c", "while :; do :; done"}, "/dev/null") : Child{};
-        const Result program = Drive(o, "bench_tafel", {"countdown"});
-        const Result floor = Drive(o, "bench_floor", {"countdown"});
+        const Child spinner = busy ? Spawn({"/bin/sh", "-c", "while :; do :; done"}) : Child{};
+        const Result program = Drive("bench_tafel", {"countdown"}),
+                     floor = Drive("bench_floor", {"countdown"});
         Stop(spinner);
-        Add(busy ? "countdown_busy_" : "countdown_idle_", program, floor);
+        Add(busy ? "countdown_busy_" : "countdown_idle_", Program, program);
+        Add(busy ? "countdown_busy_" : "countdown_idle_", Floor, floor);
     }
     std::fprintf(stderr, "system calls over the idle stretch (strace)\n");
-    Add("sys_", Outside(o, x, o.program, true, false, true), Outside(o, x, floorPath, false, false, true));
-    Add("sys_", Outside(o, x, o.program, true, false, true, true));
+    Add("sys_", Program, Outside(o.program, 1, true));
+    Add("sys_", Floor, Outside(paths[Floor], 1, true));
+    Add("sys_", Program, Outside(o.program, 3, true));
     if (access("/usr/bin/valgrind", X_OK) == 0) {
         std::fprintf(stderr,
                      "instructions to the first paint and to the first drill window painted (callgrind)\n");
-        Add("callgrind_startup_", Callgrind(o, "bench_tafel", "startup", ""),
-            Callgrind(o, "bench_floor", "startup", ""), Callgrind(o, "bench_floor", "design", ""));
-        Add("callgrind_open_", Callgrind(o, "bench_tafel", "open", "*OpenFirstWindow*"),
-            Callgrind(o, "bench_floor", "open", "*OpenFirstWindow*"));
+        for (const Side side : {Program, Floor, Design})
+            Add("callgrind_startup_", side, Callgrind(drivers[side], startups[side]));
+        for (const Side side : {Program, Floor})
+            Add("callgrind_open_", side, Callgrind(drivers[side], "open", "*OpenFirstWindow*"));
     }
 }
 
+double Median(std::vector<double> v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
+    std::sort(v.begin(), v.end());
+    return v.empty() ? NAN : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+}
+
+// The program against a floor run by run, so that a run at a busier moment of the machine is
+// compared with the floor of that same moment: the ratios, or the differences.
+std::vector<double> Ratios(const Series& s, Side floor, bool difference = false) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < s[Program].size(); ++i)
+        v.push_back(difference ? s[Program][i] - s[floor][i] : s[Program][i] / s[floor][i]);
+    return v;
+}
+
+// Four significant digits, whole numbers from 1000 on.
 std::string Number(double v) {
-    if (std::isnan(v))
-        return "–";
     char text[64];
-    const double a = std::abs(v);
-    std::snprintf(text, sizeof text, "%.*f",
-                  a >= 1000 || v == std::floor(v) ? 0
-                  : a >= 100                      ? 1
-                  : a >= 1                        ? 2
-                                                  : 3,
-                  v);
-    return text;
+    std::snprintf(text, sizeof text, std::abs(v) >= 1000 ? "%.0f" : "%.4g", v);
+    return std::isnan(v) ? "–" : text;
 }
 
 std::string Numbers(const std::vector<double>& values) {
@@ -469,46 +392,38 @@ std::string Numbers(const std::vector<double>& values) {
     return s;
 }
 
-// Against the floor (or the design floor): a ratio, or for memory a difference in KiB.
-std::string Against(const std::string& name, const Series& s, bool design = false) {
-    const bool kb = name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
-    const double v = PerRun(s, kb, design);
+bool IsKb(const std::string& name) {
+    return name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
+}
+
+// Against a floor: the median of the runs' ratios, or for memory of the differences in KiB.
+std::string Against(const std::string& name, const Series& s, Side floor) {
+    const double v = Median(Ratios(s, floor, IsKb(name)));
     if (!std::isfinite(v))
         return "";
-    return kb ? (v >= 0 ? "+" : "") + Number(v) + " KiB" : Number(v) + " ×";
+    return IsKb(name) ? (v >= 0 ? "+" : "") + Number(v) + " KiB" : Number(v) + " ×";
 }
 
-std::string ReadCommand(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text.substr(0, text.find('\n'));
-}
-
-// The goals, and whether this run met them: on the per-run ratio (r) or difference (d) to the
-// floor, on the program's median (p), its absolute value (a), or its worst run (w).
+// The goals, and whether this run met them: on the program against a floor (f), on the
+// program's median (p), its absolute value (a), or its worst run (w).
 struct Goal {
     const char* figure;
     char on;
     double limit;
     const char* text;
-    bool design = false; // against the design floor, not the bare one
+    Side floor = Floor;
 };
 const Goal goals[] = {
-    {"out_painted_ms", 'r', 1.05, "≤ 1.05 × design floor", true},
-    {"out_mapped_cpu_ms", 'r', 1.05, "≤ 1.05 × design floor", true},
-    {"out_menu_VmRSS_kb", 'd', 1536, "≤ design floor + 1536 KiB", true},
-    {"out_painted_ms", 'r', 1.15, "≤ 1.15 × floor"},
-    {"in_created_ms", 'r', 1.15, "≤ 1.15 × floor"},
-    {"in_painted_server_ms", 'r', 1.15, "≤ 1.15 × floor"},
-    {"out_open_ms", 'r', 1.5, "≤ 1.50 × floor"},
-    {"in_open_server_ms", 'r', 1.5, "≤ 1.50 × floor"},
-    {"out_menu_VmRSS_kb", 'd', 4096, "≤ floor + 4096 KiB"},
-    {"out_menu_VmHWM_kb", 'd', 4096, "≤ floor + 4096 KiB"},
+    {"out_painted_ms", 'f', 1.05, "≤ 1.05 × design floor", Design},
+    {"out_mapped_cpu_ms", 'f', 1.05, "≤ 1.05 × design floor", Design},
+    {"out_menu_VmRSS_kb", 'f', 1536, "≤ design floor + 1536 KiB", Design},
+    {"out_painted_ms", 'f', 1.15, "≤ 1.15 × floor"},
+    {"in_created_ms", 'f', 1.15, "≤ 1.15 × floor"},
+    {"in_painted_server_ms", 'f', 1.15, "≤ 1.15 × floor"},
+    {"out_open_ms", 'f', 1.5, "≤ 1.50 × floor"},
+    {"in_open_server_ms", 'f', 1.5, "≤ 1.50 × floor"},
+    {"out_menu_VmRSS_kb", 'f', 4096, "≤ floor + 4096 KiB"},
+    {"out_menu_VmHWM_kb", 'f', 4096, "≤ floor + 4096 KiB"},
     {"mem_growth_kb", 'p', 64, "≤ 64 KiB, a few pages"},
     {"idle_menu_timer_events", 'w', 0, "0 in every run"},
     {"idle_evaluation_timer_events", 'w', 0, "0 in every run"},
@@ -519,143 +434,70 @@ const Goal goals[] = {
     {"countdown_busy_last_ms", 'a', 5, "within 5 ms"},
 };
 
-std::string Tables(const Options& o, const std::string& loadBefore, const std::string& loadAfter) {
-    std::ostringstream r;
-    char date[64];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    utsname system{};
-    uname(&system);
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    bool loaded = false;
-    for (std::istringstream in(loadBefore + " " + loadAfter); in.good();) {
-        double load = 0;
-        loaded |= in >> load && load > double(cores);
-    }
-    r << "Written by `scripts/bench.sh` on " << date << ": " << o.runs
-      << " runs, program and floor by turns; " << o.idleMs / 1000.0 << " s idle stretches, " << o.answers
-      << " answers, " << o.drills << " drills" << (o.countdown ? "" : ", no countdowns") << ". "
-      << "The machine: " << cores << " cores ("
-      << ReadCommand("sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo") << "), " << system.sysname
-      << " " << system.release << "; load averages " << loadBefore << " at the start and " << loadAfter
-      << " at the end, "
-      << (loaded
-              ? "above the number of cores: other work was waiting for the processor, and the times are noisy"
-              : "below the number of cores: on average no task had to wait for a processor")
-      << ". Qt " << ReadCommand("dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null") << ".\n\n";
-
-    // The start beside both floors, the figures of the design goals first.
-    r << "| start-up, median | bare floor | design floor | Tafelflink | Tafelflink / bare floor | "
-         "Tafelflink / design floor |\n|---|---:|---:|---:|---:|---:|\n";
-    for (const auto& [name, text] :
-         {std::pair{"out_painted_ms", "first paint done, ms from the start of the process"},
-          {"out_mapped_cpu_ms", "processor time until the window is mapped, ms"},
-          {"out_menu_VmRSS_kb", "resident memory at the idle menu, KiB"},
-          {"in_painted_server_ms", "first paint handed to the X server, inside, ms"},
-          {"callgrind_startup_instructions_M", "instructions to the first paint, millions"},
-          {"callgrind_startup_QFontconfigDatabase::setupFontEngine", "font engines set up"}}) {
-        const Series& s = figures[name];
-        r << "| " << text << " (`" << name << "`) | " << Number(Median(s.floor)) << " | "
-          << Number(Median(s.design)) << " | " << Number(Median(s.program)) << " | " << Against(name, s)
-          << " | " << Against(name, s, true) << " |\n";
-    }
-    r << "\n| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | "
-         "|\n|---|---:|---:|---:|---|---|\n";
+void PrintTables() {
+    std::printf("| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | |\n"
+                "|---|---:|---:|---:|---|---|\n");
     for (const Goal& g : goals) {
         const Series& s = figures[g.figure];
-        const double p = Median(s.program);
-        const double worst = s.program.empty() ? NAN : *std::max_element(s.program.begin(), s.program.end());
-        const double v = g.on == 'r' || g.on == 'd' ? PerRun(s, g.on == 'd', g.design)
-                         : g.on == 'a'              ? std::abs(p)
-                         : g.on == 'w'              ? worst
-                                                    : p;
-        r << "| `" << g.figure << "` | " << Number(p) << " (" << Number(worst) << ") | "
-          << Number(Median(g.design ? s.design : s.floor)) << " | " << Against(g.figure, s, g.design) << " | "
-          << g.text << " | "
-          << (std::isnan(v)  ? "not measured"
-              : v <= g.limit ? "met"
-                             : "**missed**")
-          << " |\n";
+        const double p = Median(s[Program]);
+        const double worst =
+            s[Program].empty() ? NAN : *std::max_element(s[Program].begin(), s[Program].end());
+        const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, IsKb(g.figure)))
+                         : g.on == 'a' ? std::abs(p)
+                         : g.on == 'w' ? worst
+                                       : p;
+        std::printf("| `%s` | %s (%s) | %s | %s | %s | %s |\n", g.figure, Number(p).c_str(),
+                    Number(worst).c_str(), Number(Median(s[g.floor])).c_str(),
+                    Against(g.figure, s, g.floor).c_str(), g.text,
+                    std::isnan(v)  ? "not measured"
+                    : v <= g.limit ? "met"
+                                   : "**missed**");
     }
-    r << "\nEvery figure: the median over the runs, the program against the floor as the median of the "
-         "per-run ratios (memory: of the differences), and each run's value and ratio.\n\n"
-      << "| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
-         "per run: Tafelflink; floor; ratio (; design floor; ratio) |\n|---|---:|---:|---:|---:|---:|---|\n";
-    const auto any = [](const std::vector<double>& v) {
-        return std::any_of(v.begin(), v.end(), [](double x) { return !std::isnan(x); });
-    };
+    std::printf(
+        "\n| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
+        "per run: Tafelflink; floor; ratio (; design floor; ratio) |\n|---|---:|---:|---:|---:|---:|---|\n");
     for (const auto& [name, s] : figures) {
-        const bool floor = any(s.floor), design = any(s.design);
-        r << "| `" << name << "` | " << Number(Median(s.program)) << " | "
-          << (floor ? Number(Median(s.floor)) : "") << " | " << Against(name, s) << " | "
-          << (design ? Number(Median(s.design)) : "") << " | " << (design ? Against(name, s, true) : "")
-          << " | " << Numbers(s.program) << (floor ? "; " + Numbers(s.floor) + "; " + Numbers(Ratios(s)) : "")
-          << (design ? "; " + Numbers(s.design) + "; " + Numbers(Ratios(s, false, true)) : "") << " |\n";
+        std::string row = "| `" + name + "` | " + Number(Median(s[Program])) + " | ",
+                    runs = Numbers(s[Program]);
+        for (const Side floor : {Floor, Design}) {
+            const bool measured =
+                std::any_of(s[floor].begin(), s[floor].end(), [](double v) { return !std::isnan(v); });
+            row += measured ? Number(Median(s[floor])) + " | " + Against(name, s, floor) + " | " : " |  | ";
+            runs += measured ? "; " + Numbers(s[floor]) + "; " + Numbers(Ratios(s, floor)) : "";
+        }
+        std::printf("%s%s |\n", row.c_str(), runs.c_str());
     }
-    for (const auto& [name, values] : lists)
-        r << "\n`" << name << "`, Tafelflink: " << Numbers(values.first) << "\n\n`" << name
-          << "`, floor: " << Numbers(values.second) << "\n";
+    for (const auto& [name, series] : lists)
+        for (int s = 0; s < 3; ++s)
+            if (!series[s].empty())
+                std::printf("\n`%s`, %s: %s\n", name.c_str(), sideNames[s], Numbers(series[s]).c_str());
     if (!comments.empty())
-        r << "\nTimer events seen inside:\n\n";
+        std::printf("\nTimer events seen inside:\n\n");
     for (const auto& [text, runs] : comments)
-        r << "- " << text << " (in " << runs << " runs)\n";
-    r << "\n";
-    return r.str();
+        std::printf("- %s (in %d runs)\n", text.c_str(), runs);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    const std::map<std::string, std::string*> texts{
-        {"--bin", &o.bin}, {"--program", &o.program}, {"--out", &o.out}};
-    const std::map<std::string, int*> numbers{
-        {"--runs", &o.runs}, {"--idle-ms", &o.idleMs}, {"--answers", &o.answers}, {"--drills", &o.drills}};
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (texts.count(a) || numbers.count(a)) {
-            const std::string value = ++i < argc ? argv[i] : "";
-            if (texts.count(a))
-                *texts.at(a) = value;
-            else
-                *numbers.at(a) = std::atoi(value.c_str());
-        } else if (a == "--no-countdown") {
-            o.countdown = false;
-        } else {
-            std::fprintf(stderr, "usage: bench_run --bin BUILD/bench --program PROGRAM --out FILE [--runs N] "
-                                 "[--idle-ms MS] [--answers N] [--drills N] [--no-countdown]\n");
-            return 2;
-        }
+    std::map<std::string, std::string> a; // every option is needed: scripts/bench.sh gives each mode's
+    for (int i = 1; i + 1 < argc; i += 2)
+        a[argv[i]] = argv[i + 1];
+    const auto number = [&](const char* name) { return std::atoi(a[name].c_str()); };
+    o = {a["--bin"],          a["--program"],     number("--runs"),           number("--idle-ms"),
+         number("--answers"), number("--drills"), number("--countdowns") != 0};
+    if (argc != 15 || a.size() != 7) {
+        std::fprintf(stderr, "usage: bench_run --bin BUILD/bench --program PROGRAM --runs N --idle-ms MS "
+                             "--answers N --drills N --countdowns 0|1\n");
+        return 2;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    xwatch::Watch x;
-    std::string error;
-    if (o.bin.empty() || o.program.empty() || !x.Connect(&error)) {
-        std::fprintf(stderr, "bench_run: %s\n",
-                     error.empty() ? "--bin and --program are needed" : error.c_str());
+    if (const std::string error = x.Connect(); !error.empty()) {
+        std::fprintf(stderr, "bench_run: %s\n", error.c_str());
         return 1;
     }
-    const std::string loadBefore = LoadAverage();
-    Measure(o, x);
-    const std::string tables = Tables(o, loadBefore, LoadAverage());
-
-    // The page keeps its own text: only what stands between the markers is written anew.
-    const std::string begin = "<!-- figures: written by scripts/bench.sh -->\n",
-                      end = "<!-- end of the figures -->\n";
-    std::ostringstream page;
-    page << std::ifstream(o.out).rdbuf();
-    std::string text = page.str();
-    const std::size_t from = text.find(begin), to = text.find(end);
-    text = from != std::string::npos && to != std::string::npos
-               ? text.substr(0, from + begin.size()) + tables + text.substr(to)
-               : begin + tables + end;
-    std::ofstream out(o.out);
-    out << text;
-    if (!out) {
-        std::fprintf(stderr, "bench_run: cannot write %s\n", o.out.c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "wrote %s\n", o.out.c_str());
+    Measure();
+    PrintTables();
     for (const std::string& failure : failures)
         std::fprintf(stderr, "bench_run: %s\n", failure.c_str());
     return failures.empty() ? 0 : 1;

@@ -3,8 +3,8 @@
 
 // Watches the X server from outside a program: which top-level windows it creates, when the
 // window manager has framed and mapped them, and when the program has painted them (the DAMAGE
-// extension reports every drawing into a window). It also clicks into windows with XTEST, as a
-// mouse would. The program under watch needs no hook of any kind.
+// extension reports every drawing into a window); and clicks into them with XTEST, as a mouse
+// would. The program under watch needs no hook of any kind.
 
 #include "proc.h"
 
@@ -13,11 +13,8 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include <poll.h>
@@ -25,60 +22,43 @@
 namespace xwatch {
 
 struct Client {
-    xcb_window_t window = 0;
-    xcb_window_t frame = 0; // the window manager's frame, once reparented
-    xcb_damage_damage_t damage = 0;
-    std::int64_t mappedNs = 0;      // the client window mapped
-    std::int64_t frameMappedNs = 0; // its frame mapped
-    std::int64_t paintedNs = 0;     // drawn over most of its area after it was on the screen
-    int width = 0;
-    int height = 0;
+    xcb_window_t window = 0, frame = 0; // the frame: the window manager's, once reparented
+    std::int64_t mappedNs = 0, frameMappedNs = 0;
+    std::int64_t paintedNs = 0; // drawn over most of its area after it was on the screen
+    int width = 0, height = 0;
     long long damagedArea = 0; // since it was on the screen
     bool overrideRedirect = false;
 
-    // Both mapped: the window is on the screen.
+    bool onScreen() const { return mappedNs && frameMappedNs; }
     std::int64_t onScreenNs() const { return std::max(mappedNs, frameMappedNs); }
 };
 
 class Watch {
 public:
-    ~Watch() {
-        if (c_)
-            xcb_disconnect(c_);
-    }
+    ~Watch() { xcb_disconnect(c_); }
 
-    bool Connect(std::string* error) {
-        int screen = 0;
-        c_ = xcb_connect(nullptr, &screen);
-        if (xcb_connection_has_error(c_)) {
-            *error = "cannot connect to the X server named by DISPLAY";
-            return false;
-        }
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (int i = 0; i < screen; ++i)
-            xcb_screen_next(&it);
-        root_ = it.data->root;
+    // Connects to the X server named by DISPLAY (its first screen): what is wrong, or nothing.
+    std::string Connect() {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return "cannot connect to the X server named by DISPLAY";
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
         const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c_, &xcb_test_id);
-        if (!damage || !damage->present || !xtest || !xtest->present) {
-            *error = "the X server lacks the DAMAGE or the XTEST extension";
-            return false;
-        }
+        if (!damage || !damage->present || !xtest || !xtest->present)
+            return "the X server lacks the DAMAGE or the XTEST extension";
         damageBase_ = damage->first_event;
         std::free(xcb_damage_query_version_reply(
             c_, xcb_damage_query_version(c_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         RoundTrip();
-        return true;
+        return "";
     }
 
-    // Forgets the windows seen so far, and the events of windows made while nobody read them
-    // (by the drivers): they belong to no later start.
+    // Forgets the windows seen so far (gone with their programs, and their damage objects with
+    // them), and the events of windows made while nobody read them: they belong to no later start.
     void Reset() {
-        for (const Client& client : clients_)
-            if (client.damage)
-                xcb_damage_destroy(c_, client.damage);
         clients_.clear();
         RoundTrip();
         while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
@@ -94,31 +74,29 @@ public:
                 continue;
             }
             const std::int64_t left = deadlineNs - bench::NowNs();
-            if (left <= 0)
+            if (left <= 0 || xcb_connection_has_error(c_))
                 return false;
             pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             poll(&fd, 1, int(std::min<std::int64_t>(left / 1000000 + 1, 100)));
-            if (xcb_connection_has_error(c_))
-                return false;
         }
         return true;
     }
 
-    // The windows created since Reset that a window manager framed, in order of their mapping.
+    // The windows created since Reset that a window manager framed, in the order of their mapping.
     std::vector<const Client*> Mapped() const {
         std::vector<const Client*> mapped;
         for (const Client& client : clients_)
-            if (client.frame && client.mappedNs && client.frameMappedNs && !client.overrideRedirect)
+            if (client.frame && client.onScreen() && !client.overrideRedirect)
                 mapped.push_back(&client);
         std::sort(mapped.begin(), mapped.end(),
                   [](const Client* a, const Client* b) { return a->mappedNs < b->mappedNs; });
         return mapped;
     }
 
+    // The process that owns the window, by _NET_WM_PID.
     std::uint32_t Pid(xcb_window_t window) {
-        const char* name = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 11, "_NET_WM_PID"), nullptr);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, window, atom ? atom->atom : XCB_NONE, XCB_ATOM_CARDINAL, 0, 1),
             nullptr);
@@ -153,50 +131,53 @@ private:
         return nullptr;
     }
 
+    // Events about a window itself (not about its children) carry it as both window and event.
+    template <class Event> Client* Own(xcb_generic_event_t* event) {
+        auto* e = reinterpret_cast<Event*>(event);
+        return e->event == e->window ? Find(e->window) : nullptr;
+    }
+
     void Handle(xcb_generic_event_t* event, std::int64_t now) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == damageBase_ + XCB_DAMAGE_NOTIFY) {
             auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-            Client* client = Find(notify->drawable);
-            if (!client)
-                return;
             xcb_damage_subtract(c_, notify->damage, XCB_NONE, XCB_NONE);
-            if (client->frameMappedNs == 0 || client->mappedNs == 0)
+            Client* client = Find(notify->drawable);
+            if (!client || !client->onScreen())
                 return;
             client->damagedArea += (long long)notify->area.width * notify->area.height;
             // Most of the window drawn: the program has painted it (the frame's borders are not in it).
-            if (client->paintedNs == 0 &&
+            if (!client->paintedNs &&
                 client->damagedArea * 10 >= (long long)client->width * client->height * 9)
                 client->paintedNs = now;
         } else if (type == XCB_CREATE_NOTIFY) {
             auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
             if (create->parent != root_ || Find(create->window))
                 return;
-            Client client{create->window};
-            client.width = create->width;
-            client.height = create->height;
-            client.overrideRedirect = create->override_redirect;
+            clients_.push_back({create->window});
+            clients_.back().width = create->width;
+            clients_.back().height = create->height;
+            clients_.back().overrideRedirect = create->override_redirect;
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(c_, client.window, XCB_CW_EVENT_MASK, &mask);
-            client.damage = xcb_generate_id(c_);
-            xcb_damage_create(c_, client.damage, client.window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            xcb_change_window_attributes(c_, create->window, XCB_CW_EVENT_MASK, &mask);
+            xcb_damage_create(c_, xcb_generate_id(c_), create->window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             xcb_flush(c_);
-            clients_.push_back(client);
         } else if (type == XCB_REPARENT_NOTIFY) {
-            auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-            if (Client* client = Find(reparent->window); client && reparent->event == reparent->window)
-                client->frame = reparent->parent == root_ ? 0 : reparent->parent;
+            const xcb_window_t parent = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent;
+            if (Client* client = Own<xcb_reparent_notify_event_t>(event))
+                client->frame = parent == root_ ? 0 : parent;
         } else if (type == XCB_MAP_NOTIFY) {
-            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-            if (Client* client = Find(map->window); client && map->event == map->window) {
-                if (client->mappedNs == 0)
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (Client* client = Own<xcb_map_notify_event_t>(event)) {
+                if (!client->mappedNs)
                     client->mappedNs = now;
-            } else if (Client* framed = Find(map->window, true); framed && framed->frameMappedNs == 0) {
+            } else if (Client* framed = Find(window, true); framed && !framed->frameMappedNs) {
                 framed->frameMappedNs = now;
             }
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            if (Client* client = Find(configure->window); client && configure->event == configure->window) {
+            if (Client* client = Own<xcb_configure_notify_event_t>(event)) {
                 client->width = configure->width;
                 client->height = configure->height;
             }

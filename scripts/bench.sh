@@ -99,23 +99,55 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
+# The figures go between the page's markers (the page keeps its own text around them), after a
+# line on the run and the machine.
+tables() { # PAGE BENCH_RUN_OPTIONS...
+    local page=$1 load cpu qt
+    shift
+    load=$(cut -d' ' -f1-3 /proc/loadavg)
+    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" "$@" \
+        >"$scratch/tables" || status=$?
+    cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || true)
+    {
+        echo "<!-- figures: written by scripts/bench.sh -->"
+        echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench_run $*\`," \
+            "program and floors by turns. The machine: $(nproc) cores ($cpu), $(uname -sr); load" \
+            "averages $load at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end. Qt $qt."
+        echo
+        cat "$scratch/tables"
+        echo
+        echo "<!-- end of the figures -->"
+    } >"$scratch/figures"
+    if grep -q '^<!-- end of the figures -->$' "$page" 2>/dev/null; then
+        awk -v figures="$scratch/figures" '
+            /^<!-- figures: written by scripts\/bench.sh -->$/ {
+                while ((getline line <figures) > 0)
+                    print line
+                skip = 1
+            }
+            !skip { print }
+            /^<!-- end of the figures -->$/ { skip = 0 }' "$page" >"$scratch/page"
+        cat "$scratch/page" >"$page"
+    else
+        cp "$scratch/figures" "$page"
+    fi
+    say "Wrote $page"
+}
+
+status=0
 case "$mode" in
 full)
     say "Running the benchmarks on $DISPLAY (about 20 minutes)"
-    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
-        --out docs/performance.md
-    say "Wrote docs/performance.md"
+    tables docs/performance.md --runs 7 --idle-ms 10000 --answers 1000 --drills 500 --countdowns 1
     ;;
 quick)
     say "Running one short round of the benchmarks on $DISPLAY"
-    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
-        --runs 1 --idle-ms 2000 --answers 200 --drills 20 --no-countdown --out "$build/performance-quick.md"
-    say "Wrote $build/performance-quick.md"
+    tables "$build/performance-quick.md" --runs 1 --idle-ms 2000 --answers 200 --drills 20 --countdowns 0
     ;;
 smoke)
     say "Running every measurement once and briefly on $DISPLAY"
-    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" \
-        --runs 1 --idle-ms 500 --answers 50 --drills 12 --no-countdown --out "$build/performance-smoke.md"
+    tables "$build/performance-smoke.md" --runs 1 --idle-ms 500 --answers 50 --drills 12 --countdowns 0
     ;;
 profile)
     for run in "tafel startup" "floor startup" "floor design"; do
@@ -127,3 +159,4 @@ profile)
     done
     ;;
 esac
+exit "$status"
