@@ -111,14 +111,6 @@ cleanup_root() {
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
-# What failed, from a root's log: the failed cases and checks with their places, so that the end
-# of the check's output says what to look at; the whole log stays in build/releases/.
-failures() {
-    grep -E '(FAILED +[a-z-]+ +[0-9.]+ s |FAIL! |Loc: \[|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|^\[[^]]*\] [A-Za-z.]*(Failure|Error): | [0-9a-z-]+ FAILED [0-9]+m)' "$1" |
-        awk '!seen[$0]++' | tail -n 30 | sed 's/^/    /'
-    echo "    (the whole log: $1)"
-}
-
 # The release's own stages in a fresh root; the result line goes to $summary.
 check_release() {
     local suite=$1 dir start=$SECONDS rc=0
@@ -142,7 +134,7 @@ check_release() {
     fi
     [ "$rc" -eq 0 ] && verdict=passed || verdict=FAILED
     echo "Debian $suite ($(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null || echo ?), Qt ${qt:-?}): $verdict in $(duration $((SECONDS - start))): $stages" >>"$summary"
-    [ "$rc" -eq 0 ] || failures "$cache/$suite.log" >>"$summary"
+    [ "$rc" -eq 0 ] || failed_lines "$cache/$suite.log" >>"$summary"
     cleanup_root "$dir"
     return "$rc"
 }

@@ -19,11 +19,13 @@ jobs=$(nproc)
 status=0
 results=()
 
-# Runs one stage and notes its result and time.
+# Runs one stage and notes its result and time; its output is also kept in build/logs/NAME.log.
+# (A process substitution, not a pipe: a daemon that a stage leaves behind must not hold the run.)
 stage() {
     local name=$1 start=$SECONDS rc=0
     shift
-    "$@" || rc=1
+    mkdir -p build/logs
+    "$@" > >(tee "build/logs/$name.log") 2>&1 || rc=1
     local time=$((SECONDS - start))
     results+=("$name $([ "$rc" -eq 0 ] && echo ok || echo FAILED) $((time / 60))m$(printf '%02d' $((time % 60)))s")
     [ "$rc" -eq 0 ] || status=1
@@ -65,6 +67,14 @@ fi
 
 say "Stages"
 printf '  %s\n' "${results[@]}"
+# The release check has printed its own failures just above.
+for line in "${results[@]}"; do
+    read -r name verdict _ <<<"$line"
+    if [ "$verdict" = FAILED ] && [ "$name" != release-check ]; then
+        echo "  $name:"
+        failed_lines "build/logs/$name.log" 12
+    fi
+done
 [ -z "${TAFEL_SUMMARY:-}" ] || printf '%s\n' "${results[@]}" >"$TAFEL_SUMMARY"
 if [ "$status" -eq 0 ]; then
     say "All tests passed"
