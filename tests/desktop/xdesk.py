@@ -43,16 +43,24 @@ def wait_for(what, condition, timeout=5.0, step=0.05):
 # --- windows as the X server and the window manager see them -----------------------------------
 
 
+def window_manager_running():
+    """Whether a window manager has said so on the root window (_NET_SUPPORTING_WM_CHECK)."""
+    return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+
+
 def window(title, timeout=5.0):
     """The X id of the mapped client window with exactly this title."""
 
     # mutter 48 draws the frames in a client of its own (mutter-x11-frames), whose frame windows
-    # carry the client's title: the client is the one the window manager gave a WM_STATE.
+    # carry the client's title: the client is the one the window manager gave a WM_STATE. Under a
+    # window manager, wait for that: its frame may be mapped before the client is managed.
     def find():
         out = run("xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", check=False)
         ids = [int(w) for w in out.split()]
         managed = [w for w in ids if "window state" in run("xprop", "-id", str(w), "WM_STATE", check=False)]
-        return (managed or ids or [None])[0]
+        if managed:
+            return managed[0]
+        return None if window_manager_running() else (ids or [None])[0]
 
     return wait_for(f"the window '{title}'", find, timeout)
 
