@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 
 #include <vector>
 
@@ -119,7 +118,7 @@ tk::layout::Window Layout() {
 
 TForm1::TForm1() {
     // The help text box is no part of the first screen: Qt's text box lays out a document and
-    // loads two fonts when it is made. It is made after the first paint (BuildMemo).
+    // loads two fonts when it is made, about 1 MiB. It is made when it is needed (BuildMemo).
     tk::layout::Window layout = Layout();
     std::erase_if(layout.controls, IsMemo);
     tk::layout::Build(*this, layout);
@@ -133,6 +132,11 @@ TForm1::TForm1() {
     connect(Button3, &QPushButton::pressed, this, [] { Form2->EnsureBuilt(); });
     connect(Button2, &QPushButton::pressed, this, [] { Form3->EnsureBuilt(); });
     connect(Button1, &QPushButton::pressed, this, [] { Form4->EnsureBuilt(); });
+    QAccessible::installActivationObserver(this);
+}
+
+TForm1::~TForm1() {
+    QAccessible::removeActivationObserver(this);
 }
 
 void TForm1::BuildMemo() {
@@ -150,16 +154,16 @@ void TForm1::BuildMemo() {
     FormCreate();
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
-    tk::Form::paintEvent(event);
-    if (!memoBuilt_)
-        QTimer::singleShot(0, this, [this] { BuildMemo(); });
-}
-
 void TForm1::changeEvent(QEvent* event) {
     tk::Form::changeEvent(event);
     // A screen reader reads the window's tree when it becomes active: the help text is in it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && QAccessible::isActive())
+        BuildMemo();
+}
+
+void TForm1::accessibilityActiveChanged(bool active) {
+    // A screen reader that starts later reads the tree as it would have from the start.
+    if (active)
         BuildMemo();
 }
 

@@ -6,6 +6,8 @@
 #include "form.h"
 #include "part.h"
 
+#include <QAccessible>
+
 class QPushButton;
 class TDrillForm;
 
@@ -15,26 +17,27 @@ class Label;
 class Memo;
 } // namespace tk
 
-class TForm1 final : public tk::Form {
+class TForm1 final : public tk::Form, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     TForm1();
+    ~TForm1() override;
 
     tk::Label* Label1 = nullptr;    // heading
     tk::BitBtn* BitBtn1 = nullptr;  // "&Ende": closes the menu and so ends the program
     QPushButton* Button1 = nullptr; // squares drill
     QPushButton* Button2 = nullptr; // big times table drill
     QPushButton* Button3 = nullptr; // small times table drill
-    // help text, hidden until "Hilfe": made once the first screen has been painted or the window
-    // is first active (as a screen reader reads it), or before that when it is first used
+    // help text, hidden until "Hilfe": made when it is first used, or for a screen reader, which
+    // reads the hidden box too, when the window is active while one is running or one starts
     tk::Part<tk::Memo> Memo1{[this] { BuildMemo(); }};
     QPushButton* Button4 = nullptr; // "Hilfe"
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
     void BuildMemo();
     void FormCreate();
     void Button4Click();

@@ -102,9 +102,12 @@ private slots:
     void initTestCase() {
         SlowDownTimers();
         QAccessible::installUpdateHandler(Record);
-        // Qt's AT-SPI bridge comes on once it has reached the accessibility bus.
+        // Qt's AT-SPI bridge comes on once it has reached the accessibility bus. Offscreen, this
+        // test is the screen reader, and says that one has started as the bridge would.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
+        else
+            QAccessible::setActive(true);
         Form1->ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }

@@ -152,26 +152,31 @@ private slots:
         e.form->StopCountdown();
     }
 
-    // The help text box, made after the first screen, is there once the menu is active, in its
-    // place among the menu's controls and in the tab order, and "Hilfe" shows it at once.
-    void theHelpTextAfterTheFirstScreen() {
-        const QStringList deferred = Tree(Form1);
-        const QStringList deferredChain = FocusChain(Form1);
-        QVERIFY(deferredChain.contains(QStringLiteral("Memo1")));
-        QVERIFY(deferred.join(u'\n').contains(QStringLiteral("Anleitung")));
-        DestroyForms();
-        CreateForms();
-        QVERIFY(!Form1->Memo1->isVisible()); // made at its creation, as if never put off
-        Form1->ShowForm();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QCOMPARE(Tree(Form1), deferred);
-        QCOMPARE(FocusChain(Form1), deferredChain);
-
-        StartAfresh();
+    // The help text box is no part of the first screen: without a screen reader it is made when
+    // "Hilfe" shows it, at once. A screen reader that starts reads it, hidden, in its place among
+    // the menu's controls and in the tab order, as in a menu that made it at its creation.
+    void theHelpTextWhenItIsNeeded() {
+        QVERIFY(!Form1->findChild<tk::Memo*>(QStringLiteral("Memo1")));
+        QVERIFY(!Tree(Form1).join(u'\n').contains(QStringLiteral(" Anleitung | ")));
         QTest::mouseClick(Form1->Button4, Qt::LeftButton);
         QVERIFY(Form1->Memo1->isVisible());
         QCOMPARE(Form1->Memo1->Lines().size(), 27);
         QCOMPARE(Form1->Memo1->Lines().first(), QStringLiteral("Der Zelm-Tafelflink"));
+
+        StartAfresh();
+        QAccessible::setActive(true); // what the accessibility bridge says when a screen reader starts
+        QAccessible::setActive(false);
+        const QStringList started = Tree(Form1);
+        const QStringList startedChain = FocusChain(Form1);
+        QVERIFY(startedChain.contains(QStringLiteral("Memo1")));
+        QVERIFY(started.join(u'\n').contains(QStringLiteral(" Anleitung | ")));
+        DestroyForms();
+        CreateForms();
+        QVERIFY(!Form1->Memo1->isVisible()); // made at its creation
+        Form1->ShowForm();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(Tree(Form1), started);
+        QCOMPARE(FocusChain(Form1), startedChain);
     }
 
     // The evaluation shown for the first time at the end of a drill shows its results at once.
