@@ -82,7 +82,10 @@ QRect Form::OuterGeometry() const {
 }
 
 void Form::FitOuterSize() {
-    if (!fitPending_ || !isVisible())
+    // mutter gives a new window the iconic state for a moment while it frames it; meanwhile Qt
+    // may see passing margins (the frame's invisible borders) and a passing place, and a resize
+    // would send that place back to the window manager. The fit waits until it is shown.
+    if (!fitPending_ || !isVisible() || (windowState() & Qt::WindowMinimized))
         return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         fitPending_ = false; // the window manager has sized it already
@@ -122,9 +125,8 @@ void Form::PlaceInsideScreen() {
 }
 
 void Form::FitOuterSizeAndPlace() {
-    const bool fitting = fitPending_;
     FitOuterSize();
-    if (fitting && !fitPending_)
+    if (!fitPending_)
         ReturnToFittedPlace();
     // A window manager that puts the frame so that the client stays where Qt asked (mutter, when
     // it keeps the taller first frame inside the screen) changes no geometry that Qt reports:
@@ -139,12 +141,17 @@ void Form::ReturnToFittedPlace() {
     // Until its outer size is fitted the window is mapped taller than designed, by its title bar,
     // and a window manager that keeps windows inside the screen (metacity) may have moved it for
     // that: once fitted, it goes to the place where it fits.
-    if (!std::exchange(returnPending_, false))
+    // Not while mutter frames the window (FitOuterSize): the return waits until it is shown.
+    if (!returnPending_ || (windowState() & Qt::WindowMinimized))
         return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    returnPending_ = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
+    // Asked for even where Qt believes the frame is: after the fit's resize Qt may take the
+    // place it asked for as the one the window manager gave (mutter keeps the first frame inside
+    // the screen), and a move to the same place costs nothing.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && OuterGeometry().topLeft() != fittedPlace_)
+        if (isVisible())
             MoveFrameTo(fittedPlace_);
     });
 }
@@ -205,6 +212,12 @@ void Form::showEvent(QShowEvent* event) {
             KeepInsideScreen();
         });
     }
+}
+
+void Form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (fitPending_ || returnPending_))
+        FitOuterSizeAndPlace();
 }
 
 void Form::moveEvent(QMoveEvent* event) {
