@@ -177,7 +177,8 @@ int RunCountdown() {
         return Form2->Timer1->isActive() ? startedNs : 0;
     });
     // The drill runs out to its evaluation.
-    if (!counted || !probe::RunUntil([&] { return boxes.seen.size() == 1 && Form5->isVisible(); }, 5000))
+    if (!counted ||
+        !probe::RunFor(5000, nullptr, [&] { return boxes.seen.size() == 1 && Form5->isVisible(); }))
         return 1;
     return 0;
 }

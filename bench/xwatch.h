@@ -27,7 +27,6 @@ struct Client {
     std::int64_t paintedNs = 0; // drawn over most of its area after it was on the screen
     int width = 0, height = 0;
     long long damagedArea = 0; // since it was on the screen
-    bool overrideRedirect = false;
 
     bool onScreen() const { return mappedNs && frameMappedNs; }
     std::int64_t onScreenNs() const { return std::max(mappedNs, frameMappedNs); }
@@ -86,7 +85,7 @@ public:
     std::vector<const Client*> Mapped() const {
         std::vector<const Client*> mapped;
         for (const Client& client : clients_)
-            if (client.frame && client.onScreen() && !client.overrideRedirect)
+            if (client.frame && client.onScreen())
                 mapped.push_back(&client);
         std::sort(mapped.begin(), mapped.end(),
                   [](const Client* a, const Client* b) { return a->mappedNs < b->mappedNs; });
@@ -154,10 +153,7 @@ private:
             auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
             if (create->parent != root_ || Find(create->window))
                 return;
-            clients_.push_back({create->window});
-            clients_.back().width = create->width;
-            clients_.back().height = create->height;
-            clients_.back().overrideRedirect = create->override_redirect;
+            clients_.push_back({.window = create->window, .width = create->width, .height = create->height});
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(c_, create->window, XCB_CW_EVENT_MASK, &mask);
             xcb_damage_create(c_, xcb_generate_id(c_), create->window,
