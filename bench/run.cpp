@@ -352,7 +352,7 @@ void Measure() {
 }
 
 double Median(std::vector<double> v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
+    std::erase_if(v, [](double x) { return std::isnan(x); });
     std::sort(v.begin(), v.end());
     return v.empty() ? NAN : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
@@ -367,35 +367,28 @@ std::vector<double> Ratios(const Series& s, Side floor, bool difference = false)
 }
 
 // Four significant digits, whole numbers from 1000 on.
-std::string Number(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, std::abs(v) >= 1000 ? "%.0f" : "%.4g", v);
-    return std::isnan(v) ? "–" : text;
-}
-
 std::string Numbers(const std::vector<double>& values) {
     std::string s;
-    for (double v : values)
-        s += (s.empty() ? "" : ", ") + Number(v);
+    for (double v : values) {
+        char text[64];
+        std::snprintf(text, sizeof text, std::abs(v) >= 1000 ? "%.0f" : "%.4g", v);
+        s += (s.empty() ? "" : ", ") + std::string(std::isnan(v) ? "–" : text);
+    }
     return s;
-}
-
-bool IsKb(const std::string& name) {
-    return name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
 }
 
 // Against a floor: the median of the runs' ratios, or for memory of the differences in KiB.
 std::string Against(const std::string& name, const Series& s, Side floor) {
-    const double v = Median(Ratios(s, floor, IsKb(name)));
+    const double v = Median(Ratios(s, floor, name.ends_with("_kb")));
     if (!std::isfinite(v))
         return "";
-    return IsKb(name) ? (v >= 0 ? "+" : "") + Number(v) + " KiB" : Number(v) + " ×";
+    return name.ends_with("_kb") ? (v >= 0 ? "+" : "") + Numbers({v}) + " KiB" : Numbers({v}) + " ×";
 }
 
 // The goals, and whether this run met them: on the program against a floor (f), on the
 // program's median (p), its absolute value (a), or its worst run (w).
 struct Goal {
-    const char* figure;
+    std::string figure;
     char on;
     double limit;
     const char* text;
@@ -430,12 +423,12 @@ void PrintTables() {
         const double p = Median(s[Program]);
         const double worst =
             s[Program].empty() ? NAN : *std::max_element(s[Program].begin(), s[Program].end());
-        const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, IsKb(g.figure)))
+        const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, g.figure.ends_with("_kb")))
                          : g.on == 'a' ? std::abs(p)
                          : g.on == 'w' ? worst
                                        : p;
-        std::printf("| `%s` | %s (%s) | %s | %s | %s | %s |\n", g.figure, Number(p).c_str(),
-                    Number(worst).c_str(), Number(Median(s[g.floor])).c_str(),
+        std::printf("| `%s` | %s (%s) | %s | %s | %s | %s |\n", g.figure.c_str(), Numbers({p}).c_str(),
+                    Numbers({worst}).c_str(), Numbers({Median(s[g.floor])}).c_str(),
                     Against(g.figure, s, g.floor).c_str(), g.text,
                     std::isnan(v)  ? "not measured"
                     : v <= g.limit ? "met"
@@ -445,12 +438,12 @@ void PrintTables() {
         "\n| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
         "per run: Tafelflink; floor; ratio (; design floor; ratio) |\n|---|---:|---:|---:|---:|---:|---|\n");
     for (const auto& [name, s] : figures) {
-        std::string row = "| `" + name + "` | " + Number(Median(s[Program])) + " | ",
+        std::string row = "| `" + name + "` | " + Numbers({Median(s[Program])}) + " | ",
                     runs = Numbers(s[Program]);
         for (const Side floor : {Floor, Design}) {
-            const bool measured =
-                std::any_of(s[floor].begin(), s[floor].end(), [](double v) { return !std::isnan(v); });
-            row += measured ? Number(Median(s[floor])) + " | " + Against(name, s, floor) + " | " : " |  | ";
+            const bool measured = !std::isnan(Median(s[floor]));
+            row +=
+                measured ? Numbers({Median(s[floor])}) + " | " + Against(name, s, floor) + " | " : " |  | ";
             runs += measured ? "; " + Numbers(s[floor]) + "; " + Numbers(Ratios(s, floor)) : "";
         }
         std::printf("%s%s |\n", row.c_str(), runs.c_str());
