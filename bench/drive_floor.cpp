@@ -38,10 +38,7 @@ int Latency(int answers) {
     probe::PaintWatch watch;
     const auto window = Show(watch, 0);
     const auto ready = [&](int) { return std::vector<QWidget*>{window->label}; };
-    const auto answer = [&](int) {
-        QTest::keyClick(window->button, Qt::Key_Space);
-        return true;
-    };
+    const auto answer = [&] { QTest::keyClick(window->button, Qt::Key_Space); };
     return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 

@@ -245,11 +245,11 @@ inline double Percentile(std::vector<double> values, double p) {
 }
 
 // Answers readied by ready(i), which names the widgets their update repaints (all must be, the
-// first is waited for), and given by answer(i): the time to that update handed to the X server and
+// first is waited for), and given by answer(): the time to that update handed to the X server and
 // after a round trip, the GUI thread's processor time, and whether it slept or was preempted.
 inline bool MeasureAnswers(PaintWatch& watch, int count,
                            const std::function<std::vector<QWidget*>(int)>& ready,
-                           const std::function<bool(int)>& answer) {
+                           const std::function<void()>& answer) {
     std::vector<double> handed, drawn, cpu;
     long waited = 0, preempted = 0;
     for (int i = 0; i < count; ++i) {
@@ -258,7 +258,8 @@ inline bool MeasureAnswers(PaintWatch& watch, int count,
         watch.Arm(shown[0]);
         const qint64 wall = NowNs(), cpu0 = CpuNs();
         const auto before = Switches(RUSAGE_THREAD);
-        if (!answer(i) || !watch.WaitFor(watch.lastSyncNs, 5000))
+        answer();
+        if (!watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
         handed.push_back(Ms(watch.lastSyncNs - wall));
         cpu.push_back(Ms(CpuNs() - cpu0));
@@ -355,9 +356,7 @@ inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& star
     for (std::size_t k = 1; k <= ticks.size(); ++k)
         errors.push_back(Ms(ticks[k - 1] - startedNs - qint64(k) * 1000000000));
     Emit("ticks_ms", errors);
-    Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
-             return std::abs(a) < std::abs(b);
-         })));
+    Emit("worst_ms", std::abs(std::ranges::max(errors, {}, [](double e) { return std::abs(e); })));
     Emit("last_ms", Ms(ticks.back() - startedNs) - 61000.0);
     return true;
 }

@@ -421,8 +421,7 @@ void PrintTables() {
     for (const Goal& g : goals) {
         const Series& s = figures[g.figure];
         const double p = Median(s[Program]);
-        const double worst =
-            s[Program].empty() ? NAN : *std::max_element(s[Program].begin(), s[Program].end());
+        const double worst = s[Program].empty() ? NAN : std::ranges::max(s[Program]);
         const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, g.figure.ends_with("_kb")))
                          : g.on == 'a' ? std::abs(p)
                          : g.on == 'w' ? worst
