@@ -131,8 +131,7 @@ private:
     }
 
     // Events about a window itself (not about its children) carry it as both window and event.
-    template <class Event> Client* Own(xcb_generic_event_t* event) {
-        auto* e = reinterpret_cast<Event*>(event);
+    template <class Event> Client* Own(const Event* e) {
         return e->event == e->window ? Find(e->window) : nullptr;
     }
 
@@ -160,20 +159,20 @@ private:
                               XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             xcb_flush(c_);
         } else if (type == XCB_REPARENT_NOTIFY) {
-            const xcb_window_t parent = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent;
-            if (Client* client = Own<xcb_reparent_notify_event_t>(event))
-                client->frame = parent == root_ ? 0 : parent;
+            auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            if (Client* client = Own(reparent))
+                client->frame = reparent->parent == root_ ? 0 : reparent->parent;
         } else if (type == XCB_MAP_NOTIFY) {
-            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-            if (Client* client = Own<xcb_map_notify_event_t>(event)) {
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (Client* client = Own(map)) {
                 if (!client->mappedNs)
                     client->mappedNs = now;
-            } else if (Client* framed = Find(window, true); framed && !framed->frameMappedNs) {
+            } else if (Client* framed = Find(map->window, true); framed && !framed->frameMappedNs) {
                 framed->frameMappedNs = now;
             }
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            if (Client* client = Own<xcb_configure_notify_event_t>(event)) {
+            if (Client* client = Own(configure)) {
                 client->width = configure->width;
                 client->height = configure->height;
             }
