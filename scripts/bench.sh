@@ -109,15 +109,8 @@ tables() { # PAGE BENCH_RUN_OPTIONS...
         echo "<!-- end of the figures -->"
     } >"$scratch/figures"
     if grep -q '^<!-- end of the figures -->$' "$page" 2>/dev/null; then
-        awk -v figures="$scratch/figures" '
-            /^<!-- figures: written by scripts\/bench.sh -->$/ {
-                while ((getline line <figures) > 0)
-                    print line
-                skip = 1
-            }
-            !skip { print }
-            /^<!-- end of the figures -->$/ { skip = 0 }' "$page" >"$scratch/page"
-        cat "$scratch/page" >"$page"
+        sed -i -e '/^<!-- figures: written by scripts\/bench.sh -->$/,/^<!-- end of the figures -->$/{' \
+            -e "/^<!-- end of the figures -->\$/r $scratch/figures" -e 'd' -e '}' "$page"
     else
         cp "$scratch/figures" "$page"
     fi
