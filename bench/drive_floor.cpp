@@ -38,10 +38,7 @@ int Latency(int answers) {
     probe::PaintWatch watch;
     const auto window = Show(watch, 0);
     const auto ready = [&](int) { return std::vector<QWidget*>{window->label}; };
-    const auto answer = [&](int) {
-        QTest::keyClick(window->button, Qt::Key_Space);
-        return true;
-    };
+    const auto answer = [&] { QTest::keyClick(window->button, Qt::Key_Space); };
     return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 
@@ -73,16 +70,11 @@ int RunCountdown() {
     return probe::MeasureCountdown(&timer, start) ? 0 : 1;
 }
 
-// The start of a floor's window as main() makes and shows it; the window lives on in `window`
-// until the process ends at the first paint.
-template <class Window> int Startup(qint64 mainNs, std::unique_ptr<Window>& window) {
-    return probe::MeasureStartup(
-        mainNs,
-        [&window] {
-            window = std::make_unique<Window>();
-            return window.get();
-        },
-        [&window] { window->show(); });
+// The start of a floor's window as main() makes and shows it.
+template <class Window> int Startup(qint64 mainNs) {
+    std::unique_ptr<Window> window;
+    const auto create = [&] { return (window = std::make_unique<Window>()).get(); };
+    return probe::MeasureStartup(mainNs, create, [&] { window->show(); });
 }
 
 } // namespace
@@ -91,11 +83,9 @@ int main(int argc, char** argv) {
     const qint64 mainNs = probe::NowNs();
     int fakeArgc = 1;
     QApplication app(fakeArgc, argv);
-    std::unique_ptr<FloorWindow> window;
-    std::unique_ptr<DesignWindow> design;
     return probe::RunMode(argc, argv,
-                          {{"startup", [&](int) { return Startup(mainNs, window); }},
-                           {"design", [&](int) { return Startup(mainNs, design); }},
+                          {{"startup", [&](int) { return Startup<FloorWindow>(mainNs); }},
+                           {"design", [&](int) { return Startup<DesignWindow>(mainNs); }},
                            {"open", [](int) { return Open(); }},
                            {"idle", Idle},
                            {"latency", Latency},

@@ -20,30 +20,25 @@ void StartLikeMain(probe::PaintWatch& watch, int ms) {
     probe::Start(watch, Form1, [] { Form1->ShowForm(); }, SettleFocus, ms);
 }
 
-// CreateForms()'s work in its order, each window timed, for where the start goes.
-qint64 formLaps[6] = {};
-
-template <class Form> void Create(Form*& form, int lap) {
-    form = new Form;
-    formLaps[lap] = probe::NowNs();
-}
-
-// The start as main.cpp's, each window's creation printed after it.
+// The start as main.cpp's, CreateForms()'s work done in its order with each window timed, for
+// where the start goes; the times printed after the first paint.
 int Startup(qint64 mainNs) {
-    const auto create = [] {
-        formLaps[0] = probe::NowNs();
-        Create(Form1, 1);
-        Create(Form2, 2);
-        Create(Form3, 3);
-        Create(Form4, 4);
-        Create(Form5, 5);
+    qint64 laps[6] = {};
+    const auto create = [&laps] {
+        int lap = 0;
+        laps[0] = probe::NowNs();
+        const auto make = [&](auto*& form) {
+            form = new std::remove_reference_t<decltype(*form)>;
+            laps[++lap] = probe::NowNs();
+        };
+        make(Form1), make(Form2), make(Form3), make(Form4), make(Form5);
         return Form1;
     };
     return probe::MeasureStartup(
         mainNs, create, [] { Form1->ShowForm(); },
-        [] {
+        [&laps] {
             for (int i = 1; i <= 5; ++i)
-                probe::Emit("form" + std::to_string(i) + "_ms", probe::Ms(formLaps[i] - formLaps[i - 1]));
+                probe::Emit("form" + std::to_string(i) + "_ms", probe::Ms(laps[i] - laps[i - 1]));
         });
 }
 
@@ -112,10 +107,7 @@ int Latency(int answers) {
         // The symbol, and with it the cleared answer field.
         return std::vector<QWidget*>{form->Label6, form->Edit1};
     };
-    const auto answer = [&](int) {
-        QTest::keyClick(form->Edit1, Qt::Key_Return);
-        return true;
-    };
+    const auto answer = [&] { QTest::keyClick(form->Edit1, Qt::Key_Return); };
     return probe::MeasureAnswers(watch, answers, ready, answer) ? 0 : 1;
 }
 
@@ -177,7 +169,8 @@ int RunCountdown() {
         return Form2->Timer1->isActive() ? startedNs : 0;
     });
     // The drill runs out to its evaluation.
-    if (!counted || !probe::RunUntil([&] { return boxes.seen.size() == 1 && Form5->isVisible(); }, 5000))
+    if (!counted ||
+        !probe::RunFor(5000, nullptr, [&] { return boxes.seen.size() == 1 && Form5->isVisible(); }))
         return 1;
     return 0;
 }

@@ -45,7 +45,7 @@ inline double Ms(qint64 ns) {
 }
 
 inline qint64 CpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
-    return bench::ClockNs(clock);
+    return NowNs(clock);
 }
 
 // From the moment the runner started this process (it passes its clock reading).
@@ -103,10 +103,6 @@ inline bool RunFor(int ms, QObject** ownTimer = nullptr, const std::function<boo
     if (!done || !done())
         loop.exec();
     return done && done();
-}
-
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-    return RunFor(timeoutMs, nullptr, done);
 }
 
 // An event filter on the whole application while it lives; see() returns true for an event it took.
@@ -190,17 +186,16 @@ private:
     Filter filter_{[this](QObject* watched, QEvent* event) { return See(watched, event); }};
 };
 
-// A driver's main window shown as main() shows it, until painted and holding the focus (settle()
-// says whether it does), and the event loop run for `ms` more.
-inline bool Start(PaintWatch& watch, QWidget* window, const std::function<void()>& show,
+// A driver's main window shown as main() shows it, until painted and holding the focus (settle()),
+// and the event loop run for `ms` more.
+inline void Start(PaintWatch& watch, QWidget* window, const std::function<void()>& show,
                   const std::function<bool()>& settle, int ms) {
     watch.Watch(window);
     show();
     watch.WaitFor(watch.firstExposeNs, 10000);
-    const bool settled = settle();
+    settle();
     if (ms)
         RunFor(ms);
-    return settled;
 }
 
 // Processor time, context switches and the events delivered (but to its own timer) over a stretch
@@ -250,11 +245,11 @@ inline double Percentile(std::vector<double> values, double p) {
 }
 
 // Answers readied by ready(i), which names the widgets their update repaints (all must be, the
-// first is waited for), and given by answer(i): the time to that update handed to the X server and
+// first is waited for), and given by answer(): the time to that update handed to the X server and
 // after a round trip, the GUI thread's processor time, and whether it slept or was preempted.
 inline bool MeasureAnswers(PaintWatch& watch, int count,
                            const std::function<std::vector<QWidget*>(int)>& ready,
-                           const std::function<bool(int)>& answer) {
+                           const std::function<void()>& answer) {
     std::vector<double> handed, drawn, cpu;
     long waited = 0, preempted = 0;
     for (int i = 0; i < count; ++i) {
@@ -263,7 +258,8 @@ inline bool MeasureAnswers(PaintWatch& watch, int count,
         watch.Arm(shown[0]);
         const qint64 wall = NowNs(), cpu0 = CpuNs();
         const auto before = Switches(RUSAGE_THREAD);
-        if (!answer(i) || !watch.WaitFor(watch.lastSyncNs, 5000))
+        answer();
+        if (!watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
         handed.push_back(Ms(watch.lastSyncNs - wall));
         cpu.push_back(Ms(CpuNs() - cpu0));
@@ -325,21 +321,18 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
 
 // From the click that opens a second window to its first paint, and after the round trip; its
 // own function, so that callgrind counts the instructions of this stretch alone (--toggle-collect).
-[[gnu::noinline]] inline void OpenFirstWindow(PaintWatch& watch, QWidget* window,
-                                              const std::function<void()>& click, qint64& clickNs,
-                                              qint64& serverNs) {
+[[gnu::noinline]] inline qint64 OpenFirstWindow(PaintWatch& watch, QWidget* window,
+                                                const std::function<void()>& click) {
     watch.Watch(window);
-    clickNs = NowNs();
+    const qint64 clickNs = NowNs();
     click();
     watch.WaitFor(watch.firstExposeNs, 10000);
     ServerRoundTrip();
-    serverNs = NowNs();
+    return clickNs;
 }
 
 inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
-    const qint64 cpu = CpuNs();
-    qint64 clickNs = 0, serverNs = 0;
-    OpenFirstWindow(watch, window, click, clickNs, serverNs);
+    const qint64 cpu = CpuNs(), clickNs = OpenFirstWindow(watch, window, click), serverNs = NowNs();
     Emit("open_cpu_ms", Ms(CpuNs() - cpu));
     Emit("open_ms", Ms(watch.firstExposeNs - clickNs));
     Emit("open_server_ms", Ms(serverNs - clickNs));
@@ -357,15 +350,13 @@ inline bool MeasureCountdown(QObject* timer, const std::function<qint64()>& star
         return false;
     });
     const qint64 startedNs = start();
-    if (!startedNs || !RunUntil([&] { return ticks.size() >= 61; }, 75000) || ticks.size() != 61)
+    if (!startedNs || !RunFor(75000, nullptr, [&] { return ticks.size() >= 61; }) || ticks.size() != 61)
         return false;
     std::vector<double> errors;
     for (std::size_t k = 1; k <= ticks.size(); ++k)
         errors.push_back(Ms(ticks[k - 1] - startedNs - qint64(k) * 1000000000));
     Emit("ticks_ms", errors);
-    Emit("worst_ms", std::abs(*std::max_element(errors.begin(), errors.end(), [](double a, double b) {
-             return std::abs(a) < std::abs(b);
-         })));
+    Emit("worst_ms", std::abs(std::ranges::max(errors, {}, [](double e) { return std::abs(e); })));
     Emit("last_ms", Ms(ticks.back() - startedNs) - 61000.0);
     return true;
 }

@@ -14,14 +14,10 @@
 namespace bench {
 
 // In nanoseconds: the monotonic clock, or the processor time of the process or the thread.
-inline std::int64_t ClockNs(clockid_t clock = CLOCK_MONOTONIC) {
+inline std::int64_t NowNs(clockid_t clock = CLOCK_MONOTONIC) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-inline std::int64_t NowNs() {
-    return ClockNs();
 }
 
 // A field of /proc/PROCESS/status in KiB (VmRSS, VmHWM, RssAnon, ...); PROCESS is a pid or "self".

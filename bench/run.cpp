@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -32,19 +31,15 @@ namespace {
 using bench::NowNs;
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
-struct Options {
-    std::string bin, program;
-    int runs, idleMs, answers, drills;
-    bool countdowns;
-} o;
+std::map<std::string, std::string> o; // the options by name, all needed: scripts/bench.sh gives each mode's
 xwatch::Watch x;
 
-// What one measurement gave: figures by name (a list where there is more than one value), comments.
+// What one measurement gave, nothing where it failed: figures by name (a list where there is more
+// than one value), comments.
 struct Output {
     std::map<std::string, std::vector<double>> values;
     std::vector<std::string> comments;
 };
-using Result = std::optional<Output>;
 
 // Every figure stands beside the same figure of the floors, taken in the same run.
 enum Side { Program, Floor, Design };
@@ -61,8 +56,8 @@ void Fail(const std::string& text) {
 }
 
 // A measurement's figures, named with `prefix` in front, into its side and run.
-void Add(const std::string& prefix, Side side, const Result& result, int run = 0) {
-    for (const auto& [name, values] : result.value_or(Output()).values) {
+void Add(const std::string& prefix, Side side, const Output& result, int run = 0) {
+    for (const auto& [name, values] : result.values) {
         if (values.size() > 1) {
             lists[prefix + name][side] = values;
             continue;
@@ -72,7 +67,7 @@ void Add(const std::string& prefix, Side side, const Result& result, int run = 0
             v.resize(std::max(v.size(), std::size_t(run) + 1), NAN);
         s[side][run] = values[0];
     }
-    for (const std::string& c : result.value_or(Output()).comments)
+    for (const std::string& c : result.comments)
         ++comments[std::string(sideNames[side]) + ": " + c];
 }
 
@@ -115,10 +110,6 @@ void Stop(const Child& child, int signal = SIGTERM) {
     }
 }
 
-void Sleep(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 std::string Temp(const std::string& what) {
     return "/tmp/bench-" + std::to_string(getpid()) + "-" + what;
 }
@@ -139,8 +130,8 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 // Runs a driver to its end: "name value" lines, "name v1 v2 ..." lists and "# " comments.
-Result Drive(const std::string& driver, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{o.bin + "/" + driver};
+Output Drive(const std::string& driver, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{o["--bin"] + "/" + driver};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string out = Temp(driver);
     const bool ran = Wait(Spawn(argv, out)) == 0;
@@ -155,7 +146,7 @@ Result Drive(const std::string& driver, const std::vector<std::string>& args) {
     }
     if (!ran)
         Fail(driver + " " + args[0] + " failed");
-    return ran ? Result(result) : std::nullopt;
+    return ran ? result : Output();
 }
 
 // Processor time (schedstat) and context switches of every thread of a process.
@@ -175,29 +166,27 @@ std::pair<double, double> Threads(pid_t pid) {
     return {cpuMs, switches};
 }
 
-void Idle(pid_t pid, const std::string& at, Output& v) {
+// Over the idle stretch, all threads: their processor time and context switches; or instead,
+// counted by strace -f -c, their system calls by name and the total.
+void Idle(pid_t pid, const std::string& at, Output& v, bool strace = false) {
+    const std::string out = Temp("strace");
+    const Child tracer = strace ? Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-U", "calls,name", "-o", out,
+                                         "-p", std::to_string(pid)})
+                                : Child();
     const auto before = Threads(pid);
-    Sleep(o.idleMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(o["--idle-ms"].c_str())));
     const auto after = Threads(pid);
-    v.values[at + "_cpu_ms"] = {after.first - before.first};
-    v.values[at + "_switches"] = {after.second - before.second};
-}
-
-// The system calls of all threads over the idle stretch (strace -f -c): by name, and the total.
-Output Strace(pid_t pid, const std::string& at) {
-    const std::string out = Temp("strace"), process = std::to_string(pid);
-    const Child tracer =
-        Spawn({"/usr/bin/strace", "-q", "-f", "-c", "-U", "calls,name", "-o", out, "-p", process});
-    Sleep(o.idleMs);
+    if (!strace) {
+        v.values[at + "_cpu_ms"] = {after.first - before.first};
+        v.values[at + "_switches"] = {after.second - before.second};
+        return;
+    }
     Stop(tracer, SIGINT);
-    Output v;
+    v.values[at + "_total"] = {0};
     for (const std::string& line : Lines(out)) // "calls name" lines, and one of the total
         if (const std::vector<std::string> f = Fields(line);
             f.size() == 2 && std::isdigit(static_cast<unsigned char>(f[0][0])))
             v.values[at + "_" + f[1]] = {std::atof(f[0].c_str())};
-    if (!v.values.count(at + "_total"))
-        v.values[at + "_total"] = {0};
-    return v;
 }
 
 // Until the started process's N-th window (in the order of mapping) has been painted.
@@ -222,7 +211,7 @@ std::int64_t ClickOpens(std::size_t n, int atX, int atY) {
 // times table, or into the floor's window, and its opening (2); a click on the drill's "Zurück"
 // and the idle cost with the evaluation open (3). With `strace`, instead of the figures at the
 // stages, the system calls over the idle stretch at the last one.
-Result Outside(const std::string& path, int stages, bool strace = false) {
+Output Outside(const std::string& path, int stages, bool strace = false) {
     x.Reset();
     const Child child = Spawn({path});
     double mappedCpuMs = NAN;
@@ -231,7 +220,7 @@ Result Outside(const std::string& path, int stages, bool strace = false) {
     if (child.pid < 0 || !Painted(1, child.startNs + 20 * kSecondNs)) {
         Fail(path + ": no window painted within 20 s");
         Stop(child);
-        return std::nullopt;
+        return {};
     }
     const xwatch::Client main = *x.Mapped().front();
     const std::string pid = std::to_string(child.pid);
@@ -266,7 +255,8 @@ Result Outside(const std::string& path, int stages, bool strace = false) {
     }
     if (strace) {
         Settle();
-        v = Strace(child.pid, stages >= 3 ? "evaluation" : "menu");
+        v = {};
+        Idle(child.pid, stages >= 3 ? "evaluation" : "menu", v, true);
     }
     Stop(child);
     return v;
@@ -275,7 +265,7 @@ Result Outside(const std::string& path, int stages, bool strace = false) {
 // Instructions are not disturbed by other work on the machine as times are: callgrind's count of
 // one driver's run (or of the function toggle alone), in millions, and the calls of the functions
 // that tell what was done (a font engine set up, a photograph decoded).
-Result Callgrind(const std::string& driver, const std::string& mode, const std::string& toggle = "") {
+Output Callgrind(const std::string& driver, const std::string& mode, const std::string& toggle = "") {
     static const char* const calls[] = {"QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg"};
     // Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
     const std::string stem = Temp("callgrind.");
@@ -283,7 +273,7 @@ Result Callgrind(const std::string& driver, const std::string& mode, const std::
                                   "--callgrind-out-file=" + stem + "%p"};
     if (!toggle.empty())
         args.push_back("--toggle-collect=" + toggle);
-    args.insert(args.end(), {o.bin + "/" + driver, mode});
+    args.insert(args.end(), {o["--bin"] + "/" + driver, mode});
     const Child child = Spawn(args);
     const bool ran = Wait(child) == 0;
     Output profile;
@@ -302,13 +292,13 @@ Result Callgrind(const std::string& driver, const std::string& mode, const std::
     }
     if (!ran || !profile.values.count("instructions_M")) {
         Fail(driver + " " + mode + " failed under callgrind");
-        return std::nullopt;
+        return {};
     }
     return profile;
 }
 
 void Measure() {
-    const std::string paths[] = {o.program, o.bin + "/tafel_floor", o.bin + "/tafel_design"};
+    const std::string paths[] = {o["--program"], o["--bin"] + "/tafel_floor", o["--bin"] + "/tafel_design"};
     const char* const drivers[] = {"bench_tafel", "bench_floor", "bench_floor"};
     const char* const startups[] = {"startup", "startup", "design"};
     const int stages[] = {3, 2, 1}; // the design floor has no second window, the floor no evaluation
@@ -317,8 +307,8 @@ void Measure() {
         Outside(paths[side], 0);
         Drive(drivers[side], {startups[side]});
     }
-    for (int run = 0; run < o.runs; ++run) {
-        std::fprintf(stderr, "run %d of %d\n", run + 1, o.runs);
+    for (int run = 0, runs = std::atoi(o["--runs"].c_str()); run < runs; ++run) {
+        std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
         // Program and floor by turns, the one that goes first swapped each run; the design floor,
         // where it is measured, between them.
         const auto byTurns = [run](const std::string& prefix, bool design, auto measure) {
@@ -333,26 +323,24 @@ void Measure() {
         byTurns("in_", true, [&](Side side) { return Drive(drivers[side], {startups[side]}); });
         for (const auto& [prefix, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
                  {"in_", {"open"}},
-                 {"idle_", {"idle", std::to_string(o.idleMs)}},
-                 {"lat_", {"latency", std::to_string(o.answers)}},
-                 {"mem_", {"memory", std::to_string(o.drills)}}})
+                 {"idle_", {"idle", o["--idle-ms"]}},
+                 {"lat_", {"latency", o["--answers"]}},
+                 {"mem_", {"memory", o["--drills"]}}})
             byTurns(prefix, false, [&](Side side) { return Drive(drivers[side], args); });
         Add("", Program, Drive("bench_tafel", {"jpeg", "200"}), run);
     }
     // A real countdown each, once idle and once with a busy loop on the other processor core.
-    for (const bool busy : o.countdowns ? std::vector<bool>{false, true} : std::vector<bool>{}) {
+    for (const bool busy : o["--countdowns"] != "0" ? std::vector<bool>{false, true} : std::vector<bool>{}) {
         std::fprintf(stderr, "countdowns, %s\n", busy ? "other core busy" : "idle");
         const Child spinner = busy ? Spawn({"/bin/sh", "-c", "while :; do :; done"}) : Child{};
-        const Result program = Drive("bench_tafel", {"countdown"}),
-                     floor = Drive("bench_floor", {"countdown"});
+        for (const Side side : {Program, Floor})
+            Add(busy ? "countdown_busy_" : "countdown_idle_", side, Drive(drivers[side], {"countdown"}));
         Stop(spinner);
-        Add(busy ? "countdown_busy_" : "countdown_idle_", Program, program);
-        Add(busy ? "countdown_busy_" : "countdown_idle_", Floor, floor);
     }
     std::fprintf(stderr, "system calls over the idle stretch (strace)\n");
-    Add("sys_", Program, Outside(o.program, 1, true));
+    Add("sys_", Program, Outside(o["--program"], 1, true));
     Add("sys_", Floor, Outside(paths[Floor], 1, true));
-    Add("sys_", Program, Outside(o.program, 3, true));
+    Add("sys_", Program, Outside(o["--program"], 3, true));
     if (access("/usr/bin/valgrind", X_OK) == 0) {
         std::fprintf(stderr,
                      "instructions to the first paint and to the first drill window painted (callgrind)\n");
@@ -364,7 +352,7 @@ void Measure() {
 }
 
 double Median(std::vector<double> v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
+    std::erase_if(v, [](double x) { return std::isnan(x); });
     std::sort(v.begin(), v.end());
     return v.empty() ? NAN : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
 }
@@ -379,35 +367,28 @@ std::vector<double> Ratios(const Series& s, Side floor, bool difference = false)
 }
 
 // Four significant digits, whole numbers from 1000 on.
-std::string Number(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, std::abs(v) >= 1000 ? "%.0f" : "%.4g", v);
-    return std::isnan(v) ? "–" : text;
-}
-
 std::string Numbers(const std::vector<double>& values) {
     std::string s;
-    for (double v : values)
-        s += (s.empty() ? "" : ", ") + Number(v);
+    for (double v : values) {
+        char text[64];
+        std::snprintf(text, sizeof text, std::abs(v) >= 1000 ? "%.0f" : "%.4g", v);
+        s += (s.empty() ? "" : ", ") + std::string(std::isnan(v) ? "–" : text);
+    }
     return s;
-}
-
-bool IsKb(const std::string& name) {
-    return name.size() > 3 && name.compare(name.size() - 3, 3, "_kb") == 0;
 }
 
 // Against a floor: the median of the runs' ratios, or for memory of the differences in KiB.
 std::string Against(const std::string& name, const Series& s, Side floor) {
-    const double v = Median(Ratios(s, floor, IsKb(name)));
+    const double v = Median(Ratios(s, floor, name.ends_with("_kb")));
     if (!std::isfinite(v))
         return "";
-    return IsKb(name) ? (v >= 0 ? "+" : "") + Number(v) + " KiB" : Number(v) + " ×";
+    return name.ends_with("_kb") ? (v >= 0 ? "+" : "") + Numbers({v}) + " KiB" : Numbers({v}) + " ×";
 }
 
 // The goals, and whether this run met them: on the program against a floor (f), on the
 // program's median (p), its absolute value (a), or its worst run (w).
 struct Goal {
-    const char* figure;
+    std::string figure;
     char on;
     double limit;
     const char* text;
@@ -440,14 +421,13 @@ void PrintTables() {
     for (const Goal& g : goals) {
         const Series& s = figures[g.figure];
         const double p = Median(s[Program]);
-        const double worst =
-            s[Program].empty() ? NAN : *std::max_element(s[Program].begin(), s[Program].end());
-        const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, IsKb(g.figure)))
+        const double worst = s[Program].empty() ? NAN : std::ranges::max(s[Program]);
+        const double v = g.on == 'f'   ? Median(Ratios(s, g.floor, g.figure.ends_with("_kb")))
                          : g.on == 'a' ? std::abs(p)
                          : g.on == 'w' ? worst
                                        : p;
-        std::printf("| `%s` | %s (%s) | %s | %s | %s | %s |\n", g.figure, Number(p).c_str(),
-                    Number(worst).c_str(), Number(Median(s[g.floor])).c_str(),
+        std::printf("| `%s` | %s (%s) | %s | %s | %s | %s |\n", g.figure.c_str(), Numbers({p}).c_str(),
+                    Numbers({worst}).c_str(), Numbers({Median(s[g.floor])}).c_str(),
                     Against(g.figure, s, g.floor).c_str(), g.text,
                     std::isnan(v)  ? "not measured"
                     : v <= g.limit ? "met"
@@ -457,12 +437,12 @@ void PrintTables() {
         "\n| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
         "per run: Tafelflink; floor; ratio (; design floor; ratio) |\n|---|---:|---:|---:|---:|---:|---|\n");
     for (const auto& [name, s] : figures) {
-        std::string row = "| `" + name + "` | " + Number(Median(s[Program])) + " | ",
+        std::string row = "| `" + name + "` | " + Numbers({Median(s[Program])}) + " | ",
                     runs = Numbers(s[Program]);
         for (const Side floor : {Floor, Design}) {
-            const bool measured =
-                std::any_of(s[floor].begin(), s[floor].end(), [](double v) { return !std::isnan(v); });
-            row += measured ? Number(Median(s[floor])) + " | " + Against(name, s, floor) + " | " : " |  | ";
+            const bool measured = !std::isnan(Median(s[floor]));
+            row +=
+                measured ? Numbers({Median(s[floor])}) + " | " + Against(name, s, floor) + " | " : " |  | ";
             runs += measured ? "; " + Numbers(s[floor]) + "; " + Numbers(Ratios(s, floor)) : "";
         }
         std::printf("%s%s |\n", row.c_str(), runs.c_str());
@@ -480,13 +460,9 @@ void PrintTables() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, std::string> a; // every option is needed: scripts/bench.sh gives each mode's
     for (int i = 1; i + 1 < argc; i += 2)
-        a[argv[i]] = argv[i + 1];
-    const auto number = [&](const char* name) { return std::atoi(a[name].c_str()); };
-    o = {a["--bin"],          a["--program"],     number("--runs"),           number("--idle-ms"),
-         number("--answers"), number("--drills"), number("--countdowns") != 0};
-    if (argc != 15 || a.size() != 7) {
+        o[argv[i]] = argv[i + 1];
+    if (argc != 15 || o.size() != 7) {
         std::fprintf(stderr, "usage: bench_run --bin BUILD/bench --program PROGRAM --runs N --idle-ms MS "
                              "--answers N --drills N --countdowns 0|1\n");
         return 2;

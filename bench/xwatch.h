@@ -27,7 +27,6 @@ struct Client {
     std::int64_t paintedNs = 0; // drawn over most of its area after it was on the screen
     int width = 0, height = 0;
     long long damagedArea = 0; // since it was on the screen
-    bool overrideRedirect = false;
 
     bool onScreen() const { return mappedNs && frameMappedNs; }
     std::int64_t onScreenNs() const { return std::max(mappedNs, frameMappedNs); }
@@ -86,7 +85,7 @@ public:
     std::vector<const Client*> Mapped() const {
         std::vector<const Client*> mapped;
         for (const Client& client : clients_)
-            if (client.frame && client.onScreen() && !client.overrideRedirect)
+            if (client.frame && client.onScreen())
                 mapped.push_back(&client);
         std::sort(mapped.begin(), mapped.end(),
                   [](const Client* a, const Client* b) { return a->mappedNs < b->mappedNs; });
@@ -132,8 +131,7 @@ private:
     }
 
     // Events about a window itself (not about its children) carry it as both window and event.
-    template <class Event> Client* Own(xcb_generic_event_t* event) {
-        auto* e = reinterpret_cast<Event*>(event);
+    template <class Event> Client* Own(const Event* e) {
         return e->event == e->window ? Find(e->window) : nullptr;
     }
 
@@ -154,30 +152,27 @@ private:
             auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
             if (create->parent != root_ || Find(create->window))
                 return;
-            clients_.push_back({create->window});
-            clients_.back().width = create->width;
-            clients_.back().height = create->height;
-            clients_.back().overrideRedirect = create->override_redirect;
+            clients_.push_back({.window = create->window, .width = create->width, .height = create->height});
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(c_, create->window, XCB_CW_EVENT_MASK, &mask);
             xcb_damage_create(c_, xcb_generate_id(c_), create->window,
                               XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             xcb_flush(c_);
         } else if (type == XCB_REPARENT_NOTIFY) {
-            const xcb_window_t parent = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent;
-            if (Client* client = Own<xcb_reparent_notify_event_t>(event))
-                client->frame = parent == root_ ? 0 : parent;
+            auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            if (Client* client = Own(reparent))
+                client->frame = reparent->parent == root_ ? 0 : reparent->parent;
         } else if (type == XCB_MAP_NOTIFY) {
-            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-            if (Client* client = Own<xcb_map_notify_event_t>(event)) {
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (Client* client = Own(map)) {
                 if (!client->mappedNs)
                     client->mappedNs = now;
-            } else if (Client* framed = Find(window, true); framed && !framed->frameMappedNs) {
+            } else if (Client* framed = Find(map->window, true); framed && !framed->frameMappedNs) {
                 framed->frameMappedNs = now;
             }
         } else if (type == XCB_CONFIGURE_NOTIFY) {
             auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            if (Client* client = Own<xcb_configure_notify_event_t>(event)) {
+            if (Client* client = Own(configure)) {
                 client->width = configure->width;
                 client->height = configure->height;
             }

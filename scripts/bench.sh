@@ -55,27 +55,16 @@ cleanup() {
 trap cleanup EXIT
 
 say "Starting Xvfb and openbox"
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-    Xvfb ":$BENCH_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        # Ours only when the lock names our server: another one may hold that display already.
-        if [ "$(cat "/tmp/.X$BENCH_DISPLAY-lock" 2>/dev/null | tr -d ' ')" = "$xvfb_pid" ] &&
-            xprop -display ":$BENCH_DISPLAY" -root >/dev/null 2>&1; then
-            echo "$BENCH_DISPLAY" >"$scratch/display"
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-else
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-fi
+# Xvfb writes its display number to fd 3 once it listens; where another server holds the number
+# asked for, it ends without writing it.
+Xvfb ${BENCH_DISPLAY:+":$BENCH_DISPLAY"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
 [ -s "$scratch/display" ] || {
     echo "Xvfb did not start:" >&2
     cat "$scratch/xvfb.log" >&2
@@ -120,15 +109,8 @@ tables() { # PAGE BENCH_RUN_OPTIONS...
         echo "<!-- end of the figures -->"
     } >"$scratch/figures"
     if grep -q '^<!-- end of the figures -->$' "$page" 2>/dev/null; then
-        awk -v figures="$scratch/figures" '
-            /^<!-- figures: written by scripts\/bench.sh -->$/ {
-                while ((getline line <figures) > 0)
-                    print line
-                skip = 1
-            }
-            !skip { print }
-            /^<!-- end of the figures -->$/ { skip = 0 }' "$page" >"$scratch/page"
-        cat "$scratch/page" >"$page"
+        sed -i -e '/^<!-- figures: written by scripts\/bench.sh -->$/,/^<!-- end of the figures -->$/{' \
+            -e "/^<!-- end of the figures -->\$/r $scratch/figures" -e 'd' -e '}' "$page"
     else
         cp "$scratch/figures" "$page"
     fi
