@@ -149,9 +149,11 @@ void Form::ReturnToFittedPlace() {
         return;
     // Asked for even where Qt believes the frame is: after the fit's resize Qt may take the
     // place it asked for as the one the window manager gave (mutter keeps the first frame inside
-    // the screen), and a move to the same place costs nothing.
+    // the screen), and a move to the same place costs nothing. Not once the user has maximised or
+    // minimised it meanwhile: a move would undo that.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
+        if (isVisible() &&
+            !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             MoveFrameTo(fittedPlace_);
     });
 }
