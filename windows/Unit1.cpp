@@ -10,11 +10,16 @@
 #include "guard.h"
 #include "label.h"
 #include "layout.h"
+#include "fonts.h"
 #include "memo.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
+
+#include <utility>
 
 #include <vector>
 
@@ -152,6 +157,16 @@ void TForm1::BuildMemo() {
     QWidget::setTabOrder(Memo1, Button4);
     Memo1->stackUnder(Button4);
     FormCreate();
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    tk::Form::paintEvent(event);
+    // The regular face of the drill windows' small type, once the first screen stands: the help
+    // text box loaded it here before it was put off, and the first drill window then opened
+    // 6.5 million instructions faster.
+    if (!std::exchange(regularFaceLoaded_, true))
+        QTimer::singleShot(0, this,
+                           [] { QFontMetrics(tk::MakeFont("MS Sans Serif", 11)).horizontalAdvance(u'0'); });
 }
 
 void TForm1::changeEvent(QEvent* event) {

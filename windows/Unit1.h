@@ -34,6 +34,7 @@ public:
     QPushButton* Button4 = nullptr; // "Hilfe"
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -50,6 +51,7 @@ private:
     static void ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second);
 
     bool memoBuilt_ = false;
+    bool regularFaceLoaded_ = false;
 };
 
 extern TForm1* Form1;
