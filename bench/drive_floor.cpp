@@ -14,7 +14,9 @@ namespace {
 std::unique_ptr<FloorWindow> Show(probe::PaintWatch& watch, int ms) {
     auto window = std::make_unique<FloorWindow>();
     FloorWindow* w = window.get();
-    probe::Start(watch, w, [w] { w->show(); }, [w] { return QTest::qWaitForWindowActive(w); }, ms);
+    const auto show = [w] { w->show(); };
+    const auto active = [w] { return QTest::qWaitForWindowActive(w); };
+    probe::Start(watch, w, show, active, ms);
     return window;
 }
 

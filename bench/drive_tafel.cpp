@@ -17,7 +17,8 @@ namespace {
 // main.cpp's start, until the menu has painted and holds the focus, and `ms` more.
 void StartLikeMain(probe::PaintWatch& watch, int ms) {
     CreateForms();
-    probe::Start(watch, Form1, [] { Form1->ShowForm(); }, SettleFocus, ms);
+    const auto show = [] { Form1->ShowForm(); };
+    probe::Start(watch, Form1, show, SettleFocus, ms);
 }
 
 // The start as main.cpp's, CreateForms()'s work done in its order with each window timed, for

@@ -10,7 +10,6 @@
 #include "guard.h"
 #include "label.h"
 #include "layout.h"
-#include "fonts.h"
 #include "memo.h"
 
 #include <QEvent>
@@ -20,7 +19,6 @@
 #include <QTimer>
 
 #include <utility>
-
 #include <vector>
 
 using tk::layout::Font;
@@ -161,12 +159,12 @@ void TForm1::BuildMemo() {
 
 void TForm1::paintEvent(QPaintEvent* event) {
     tk::Form::paintEvent(event);
-    // The regular face of the drill windows' small type, once the first screen stands: the help
-    // text box loaded it here before it was put off, and the first drill window then opened
-    // 6.5 million instructions faster.
+    // The regular face of the windows' own small type (this window's font, which its controls do
+    // not draw with; the drill windows' gauge and "Zurück" do), once the first screen stands: the
+    // help text box loaded it here before it was put off. Loaded here, it saves the first drill
+    // window's opening 3.3 million instructions.
     if (!std::exchange(regularFaceLoaded_, true))
-        QTimer::singleShot(0, this,
-                           [] { QFontMetrics(tk::MakeFont("MS Sans Serif", 11)).horizontalAdvance(u'0'); });
+        QTimer::singleShot(0, this, [this] { QFontMetrics(font()).horizontalAdvance(u'0'); });
 }
 
 void TForm1::changeEvent(QEvent* event) {
