@@ -57,7 +57,13 @@ void Form::EnsureBuilt() {
         return;
     const std::function<void()> build = std::move(pendingBuild_);
     pendingBuild_ = nullptr;
+    loadFonts_ = nullptr;
     build();
+}
+
+void Form::LoadFontsAhead() {
+    if (const std::function<void()> load = std::exchange(loadFonts_, nullptr); load && !Built())
+        load();
 }
 
 void Form::SetOuterGeometry(int left, int top, int width, int height) {

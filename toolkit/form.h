@@ -52,6 +52,9 @@ public:
     // Builds the controls that DeferBuild put off, if they are still to be built.
     void EnsureBuilt();
     bool Built() const { return !pendingBuild_; }
+    // Sets up fonts that the first showing would otherwise wait for, while the controls are still
+    // to be built: a font's first use costs more than building its control.
+    void LoadFontsAhead();
 
 signals:
     void Activated();
@@ -59,7 +62,10 @@ signals:
 protected:
     // A window hidden at start builds its controls when it is first shown, or before that when
     // one of them is first used (tk::Part): the first screen waits for none of them.
-    void DeferBuild(std::function<void()> build) { pendingBuild_ = std::move(build); }
+    void DeferBuild(std::function<void()> build, std::function<void()> loadFonts) {
+        pendingBuild_ = std::move(build);
+        loadFonts_ = std::move(loadFonts);
+    }
 
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -87,6 +93,7 @@ private:
     QSize designOuterSize_;
     bool fitPending_ = false;
     std::function<void()> pendingBuild_;
+    std::function<void()> loadFonts_;
     QPoint designPlace_;
     bool placePending_ = false;
     QPoint fittedPlace_;

@@ -11,6 +11,7 @@
 #include "picture.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +167,23 @@ void BuildControls(Form& form, const Window& window) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+}
+
+void LoadUprightFonts(const Window& window) {
+    // Measured as a label measures its caption: that sets up the font's engine for the script of
+    // the text, and Qt keeps it for every later use of the same font.
+    const auto load = [](const Font& font, const QString& text) {
+        if (!font.family.isEmpty() && !font.italic)
+            QFontMetrics(MakeFontOf(font)).horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text);
+    };
+    load(window.font, QStringLiteral("0"));
+    for (const Control& c : window.controls) {
+        load(c.font, c.text);
+        // A line edit lays out its empty text in the application's font when it is made, before
+        // it gets its own: the default family, an alias that fontconfig resolves at some cost.
+        if (c.kind == Kind::Edit)
+            QFontMetrics(QFont()).horizontalAdvance(QStringLiteral(" "));
+    }
 }
 
 } // namespace tk::layout

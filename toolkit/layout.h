@@ -117,6 +117,9 @@ void Build(Form& form, const Window& window);
 // and its controls, which a window hidden at start builds when it is first shown.
 void BuildWindow(Form& form, const Window& window);
 void BuildControls(Form& form, const Window& window);
+// Sets up the fonts that the window's first showing will measure with, but for the italic ones:
+// they are faces of their own, about 300 KiB each once loaded, which only that showing needs.
+void LoadUprightFonts(const Window& window);
 
 } // namespace layout
 } // namespace tk

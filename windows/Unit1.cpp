@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "bitbtn.h"
 #include "colors.h"
 #include "gauge.h"
@@ -13,11 +14,12 @@
 #include "memo.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -159,12 +161,20 @@ void TForm1::BuildMemo() {
 
 void TForm1::paintEvent(QPaintEvent* event) {
     tk::Form::paintEvent(event);
-    // The regular face of the windows' own small type (this window's font, which its controls do
-    // not draw with; the drill windows' gauge and "Zurück" do), once the first screen stands: the
-    // help text box loaded it here before it was put off. Loaded here, it saves the first drill
-    // window's opening 3.3 million instructions.
-    if (!std::exchange(regularFaceLoaded_, true))
-        QTimer::singleShot(0, this, [this] { QFontMetrics(font()).horizontalAdvance(u'0'); });
+    // Once the first screen stands, the hidden windows' fonts are set up, one window for each turn
+    // of the event loop so that input never waits long: their first showing then finds them ready.
+    if (!std::exchange(fontsAheadQueued_, true))
+        LoadFontsAhead(0);
+}
+
+void TForm1::LoadFontsAhead(std::size_t next) {
+    QTimer::singleShot(0, this, [this, next] {
+        const std::array<tk::Form*, 4> forms{Form2, Form3, Form4, Form5};
+        if (next < forms.size() && forms[next]) {
+            forms[next]->LoadFontsAhead();
+            LoadFontsAhead(next + 1);
+        }
+    });
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -40,6 +40,7 @@ protected:
 private:
     void accessibilityActiveChanged(bool active) override;
     void BuildMemo();
+    void LoadFontsAhead(std::size_t next);
     void FormCreate();
     void Button4Click();
     void Button3Click();
@@ -51,7 +52,7 @@ private:
     static void ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second);
 
     bool memoBuilt_ = false;
-    bool regularFaceLoaded_ = false;
+    bool fontsAheadQueued_ = false;
 };
 
 extern TForm1* Form1;

@@ -70,7 +70,7 @@ tk::layout::Window Layout() {
 TForm5::TForm5() {
     tk::layout::BuildWindow(*this, Layout());
     connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
-    DeferBuild([this] { BuildControls(); });
+    DeferBuild([this] { BuildControls(); }, [] { tk::layout::LoadUprightFonts(Layout()); });
 }
 
 void TForm5::BuildControls() {

@@ -102,7 +102,7 @@ TDrillForm::TDrillForm(const DrillWindowData& data)
     : data_(data), engine_(data.mode, tafel::ProgramDrillResults(), tafel::ProgramRandom()) {
     tk::layout::BuildWindow(*this, DrillLayout(data));
     connect(this, &tk::Form::Activated, this, tk::Guarded([this] { FormActivate(); }));
-    DeferBuild([this] { BuildControls(); });
+    DeferBuild([this] { BuildControls(); }, [this] { tk::layout::LoadUprightFonts(DrillLayout(data_)); });
 }
 
 void TDrillForm::BuildControls() {
