@@ -12,6 +12,7 @@
 #include "label.h"
 #include "layout.h"
 #include "memo.h"
+#include "program.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -161,19 +162,24 @@ void TForm1::BuildMemo() {
 
 void TForm1::paintEvent(QPaintEvent* event) {
     tk::Form::paintEvent(event);
-    // Once the first screen stands, the hidden windows' fonts are set up, one window for each turn
-    // of the event loop so that input never waits long: their first showing then finds them ready.
-    if (!std::exchange(fontsAheadQueued_, true))
-        LoadFontsAhead(0);
+    // What the first screen does not need is done once it stands, one piece for each turn of the
+    // event loop so that input never waits long: the windows' icon (about 9 million instructions,
+    // a tenth of the start; the window manager puts it on the frame a moment later), then the
+    // hidden windows' fonts, which their first showing then finds ready.
+    if (!std::exchange(afterFirstPaintQueued_, true))
+        AfterFirstPaint(0);
 }
 
-void TForm1::LoadFontsAhead(std::size_t next) {
-    QTimer::singleShot(0, this, [this, next] {
+void TForm1::AfterFirstPaint(std::size_t step) {
+    QTimer::singleShot(0, this, [this, step] {
         const std::array<tk::Form*, 4> forms{Form2, Form3, Form4, Form5};
-        if (next < forms.size() && forms[next]) {
-            forms[next]->LoadFontsAhead();
-            LoadFontsAhead(next + 1);
-        }
+        if (step == 0)
+            SetProgramIcon();
+        else if (step <= forms.size() && forms[step - 1])
+            forms[step - 1]->LoadFontsAhead();
+        else
+            return;
+        AfterFirstPaint(step + 1);
     });
 }
 

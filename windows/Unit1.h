@@ -40,7 +40,7 @@ protected:
 private:
     void accessibilityActiveChanged(bool active) override;
     void BuildMemo();
-    void LoadFontsAhead(std::size_t next);
+    void AfterFirstPaint(std::size_t step);
     void FormCreate();
     void Button4Click();
     void Button3Click();
@@ -52,7 +52,7 @@ private:
     static void ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second);
 
     bool memoBuilt_ = false;
-    bool fontsAheadQueued_ = false;
+    bool afterFirstPaintQueued_ = false;
 };
 
 extern TForm1* Form1;

@@ -5,7 +5,6 @@
 #include "translations.h"
 
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -123,9 +122,6 @@ int main(int argc, char** argv) {
     tk::Application::PreferX11();
     tk::Application app(argc, argv);
     tk::InstallQtTranslation();
-    QIcon icon(QStringLiteral(":/icon/tafelflink.png"));
-    icon.addFile(QStringLiteral(":/icon/tafelflink-64.png"));
-    QApplication::setWindowIcon(icon);
     CreateForms();
     Form1->ShowForm();
     const int status = app.exec();

@@ -7,6 +7,9 @@
 #include "Unit4.h"
 #include "Unit5.h"
 
+#include <QApplication>
+#include <QIcon>
+
 void CreateForms() {
     Form1 = new TForm1;
     Form2 = new TForm2;
@@ -26,4 +29,12 @@ void DestroyForms() {
     Form3 = nullptr;
     Form4 = nullptr;
     Form5 = nullptr;
+}
+
+void SetProgramIcon() {
+    // Qt reads each image to learn its size, and the first image read looks for image format
+    // plugins; the window system then gets the pixels of both sizes.
+    QIcon icon(QStringLiteral(":/icon/tafelflink.png"));
+    icon.addFile(QStringLiteral(":/icon/tafelflink-64.png"));
+    QApplication::setWindowIcon(icon);
 }

@@ -5,3 +5,5 @@
 // first one created is the main window.
 void CreateForms();
 void DestroyForms();
+// The windows' icon for the window manager, set by the menu once its first screen stands.
+void SetProgramIcon();

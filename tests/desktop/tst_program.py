@@ -12,6 +12,7 @@ platform theme and GTK's Adwaita theme.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -167,6 +168,29 @@ def case_frames():
     wrong = {t: r for t, r in seen.items() if not xdesk.near(r, DESIGN[t])}
     expect(not wrong, f"frames differ from the design: {wrong}")
     return "frames " + ", ".join(f"{r[2]}x{r[3]}+{r[0]}+{r[1]}" for r in seen.values())
+
+
+def icon_sizes(win):
+    """The sizes of the icons that a window gives the window manager (_NET_WM_ICON)."""
+    out = xdesk.run("xprop", "-id", str(win), "-notype", "-len", "100000000", "_NET_WM_ICON", check=False)
+    return sorted({(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", out)})
+
+
+def case_icon():
+    """A freshly started menu, and then a drill window, carry the program's icon at 64 and 256 px
+    (the menu gets it once its first screen stands)."""
+    stop()
+    start()
+    wanted = [(64, 64), (256, 256)]
+    for title in (MENU, SMALL):
+        win = xdesk.window(title) if title == MENU else open_drill(title)
+        try:
+            xdesk.wait_for(f"the icon of '{title}'", lambda: icon_sizes(win) == wanted, timeout=5)
+        except Failure:
+            raise Failure(f"'{title}' gives the icons {icon_sizes(win)}, not {wanted}") from None
+    back(SMALL)
+    close_evaluation()
+    return f"icons {wanted} on the menu and '{SMALL}'"
 
 
 def case_resize_move_hide_show():
@@ -633,6 +657,7 @@ def case_dock_arrives():
 
 CASES = {
     "frames": case_frames,
+    "icon": case_icon,
     "resize": case_resize_move_hide_show,
     "maximise": case_maximise,
     "road": case_road,
