@@ -4,8 +4,6 @@
 // What the in-process drivers (drive_tafel.cpp, drive_floor.cpp) measure with, the same for the
 // program and the floors; they print "name value" lines, lists "name v1 v2 ..." and "# " comments.
 
-#include "proc.h"
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -15,9 +13,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -26,7 +29,22 @@
 
 namespace probe {
 
-using bench::NowNs;
+// In nanoseconds: the monotonic clock (the runner's time.monotonic_ns()), or the processor time
+// of the process or the thread.
+inline qint64 NowNs(clockid_t clock = CLOCK_MONOTONIC) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM, RssAnon, ...).
+inline double StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1);
+    return NAN;
+}
 
 inline void Emit(const std::string& name, const std::vector<double>& values) {
     std::printf("%s", name.c_str());
@@ -58,7 +76,7 @@ inline double SinceSpawnMs(qint64 ns) {
 // the allocator keeps; the widgets alive.
 inline void EmitMemory(const std::string& prefix) {
     for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
-        Emit(prefix + "_" + field + "_kb", bench::StatusKb("self", field));
+        Emit(prefix + "_" + field + "_kb", StatusKb(field));
     Emit(prefix + "_heap_kb", double(mallinfo2().uordblks) / 1024);
     Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
