@@ -29,8 +29,8 @@
 
 namespace probe {
 
-// In nanoseconds: the monotonic clock (the runner's time.monotonic_ns()), or the processor time
-// of the process or the thread.
+// In nanoseconds: the monotonic clock (the runner's too), or the processor time of the process or
+// the thread.
 inline qint64 NowNs(clockid_t clock = CLOCK_MONOTONIC) {
     timespec ts{};
     clock_gettime(clock, &ts);
@@ -60,10 +60,6 @@ inline void Emit(const std::string& name, double value) {
 
 inline double Ms(qint64 ns) {
     return double(ns) / 1e6;
-}
-
-inline qint64 CpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
-    return NowNs(clock);
 }
 
 // From the moment the runner started this process (it passes its clock reading).
@@ -238,12 +234,12 @@ inline void MeasureIdle(const std::string& prefix, int ms) {
         return false;
     });
     QTimer::singleShot(0, [&] { counting = true; });
-    const qint64 cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 cpu = NowNs(CLOCK_PROCESS_CPUTIME_ID);
     const auto before = Switches(RUSAGE_SELF);
     RunFor(ms, &own);
     counting = false;
     const auto after = Switches(RUSAGE_SELF);
-    Emit(prefix + "_cpu_ms", Ms(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
+    Emit(prefix + "_cpu_ms", Ms(NowNs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
     Emit(prefix + "_switches", double(after.first + after.second - before.first - before.second));
     int total = 0;
     for (const auto& [name, n] : timers) {
@@ -274,13 +270,13 @@ inline bool MeasureAnswers(PaintWatch& watch, int count,
         const std::vector<QWidget*> shown = ready(i);
         ProcessPending(); // every paint still pending done first
         watch.Arm(shown[0]);
-        const qint64 wall = NowNs(), cpu0 = CpuNs();
+        const qint64 wall = NowNs(), cpu0 = NowNs(CLOCK_THREAD_CPUTIME_ID);
         const auto before = Switches(RUSAGE_THREAD);
         answer();
         if (!watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
         handed.push_back(Ms(watch.lastSyncNs - wall));
-        cpu.push_back(Ms(CpuNs() - cpu0));
+        cpu.push_back(Ms(NowNs(CLOCK_THREAD_CPUTIME_ID) - cpu0));
         const auto after = Switches(RUSAGE_THREAD);
         waited += after.first != before.first;
         preempted += after.second != before.second;
@@ -350,8 +346,9 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
 }
 
 inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
-    const qint64 cpu = CpuNs(), clickNs = OpenFirstWindow(watch, window, click), serverNs = NowNs();
-    Emit("open_cpu_ms", Ms(CpuNs() - cpu));
+    const qint64 cpu = NowNs(CLOCK_THREAD_CPUTIME_ID), clickNs = OpenFirstWindow(watch, window, click),
+                 serverNs = NowNs();
+    Emit("open_cpu_ms", Ms(NowNs(CLOCK_THREAD_CPUTIME_ID) - cpu));
     Emit("open_ms", Ms(watch.firstExposeNs - clickNs));
     Emit("open_server_ms", Ms(serverNs - clickNs));
     return watch.firstExposeNs != 0;

@@ -3,82 +3,54 @@
 # named by DISPLAY (set up by scripts/bench.sh), the order swapped each run; watches them from
 # outside (X server, /proc), reads what the drivers print, counts under strace and callgrind, and
 # prints the tables that scripts/bench.sh writes into docs/performance.md (which explains them).
-#   python3 bench/run.py --bin BUILD/bench --program BUILD/windows/tafelflink --runs 7
-#                        --idle-ms 10000 --answers 1000 --drills 500 --countdowns 1
-import glob
-import math
-import os
-import select
-import signal
-import sys
-import time
-
+import glob, math, os, select, signal, sys, time
 from Xlib import X, Xatom, display, error
 from Xlib.ext import damage, xtest
 
 SECOND_NS = 1_000_000_000
 PROGRAM, FLOOR, DESIGN = 0, 1, 2  # every figure stands beside the same figure of the floors
 SIDE_NAMES = ("Tafelflink", "floor", "design floor")
-now_ns = time.monotonic_ns
+now_ns = time.monotonic_ns  # CLOCK_MONOTONIC, which the drivers read too
+TEMP = f"/tmp/bench-{os.getpid()}-"  # the children's output files
 
-
-class Client:
-    """A top-level window created since the last reset, as the X server reports it."""
-
+class Client:  # a top-level window created since the last reset
     def __init__(self, window, width, height):
         self.window, self.width, self.height = window, width, height
         self.frame = 0  # the window manager's, once reparented
-        self.mapped_ns = self.frame_mapped_ns = 0
-        self.painted_ns = 0  # drawn over most of its area after it was on the screen
-        self.damaged_area = 0  # since it was on the screen
+        # painted: drawn over most of its area (damaged_area) after it was on the screen
+        self.mapped_ns = self.frame_mapped_ns = self.painted_ns = self.damaged_area = 0
+    def on_screen_ns(self):  # 0 until both it and its frame are mapped
+        return max(self.mapped_ns, self.frame_mapped_ns) if self.mapped_ns and self.frame_mapped_ns else 0
 
-    def on_screen(self):
-        return self.mapped_ns and self.frame_mapped_ns
-
-    def on_screen_ns(self):
-        return max(self.mapped_ns, self.frame_mapped_ns)
-
-
+# Watches the X server from outside a program: the top-level windows it creates, when the window
+# manager has framed and mapped them, when the program has painted them (DAMAGE reports every
+# drawing); and clicks into them with XTEST, as a mouse would. The program needs no hook.
 class Watch:
-    """Watches the X server from outside a program: which top-level windows it creates, when the
-    window manager has framed and mapped them, and when the program has painted them (the DAMAGE
-    extension reports every drawing into a window); and clicks into them with XTEST, as a mouse
-    would. The program under watch needs no hook of any kind."""
-
     def __init__(self):
-        try:
-            self.x = display.Display()
-        except error.DisplayError:
-            raise RuntimeError("cannot connect to the X server named by DISPLAY")
-        # Requests on windows that are gone already answer with errors; those windows are of no
-        # interest any more.
+        self.x = display.Display()
+        # Requests on windows that are gone already are answered with errors: they matter no more.
         self.x.set_error_handler(lambda *_: None)
         if not self.x.has_extension("DAMAGE") or not self.x.has_extension("XTEST"):
             raise RuntimeError("the X server lacks the DAMAGE or the XTEST extension")
         self.x.damage_query_version()
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.clients, self.queue = [], []
-        self.x.sync()
-
+        self.reset()
+    # Forgets the windows seen so far, and the events of windows made while nobody read them.
     def reset(self):
-        """Forgets the windows seen so far, and the events of windows made while nobody read
-        them: they belong to no later start."""
-        self.clients = []
+        self.clients, self.queue = [], []
         self.x.sync()
         while self.x.pending_events():
             self.x.next_event()
-        self.queue = []
-
+    # Reads the server's events until done() holds or the deadline passes; False on timeout. An
+    # event carries the time of the read that brought it, not of its handling, which is slower.
     def pump_until(self, done, deadline_ns):
-        """Reads the server's events until done() holds or the deadline passes; False on timeout.
-        Each event carries the time of the read that brought it, not of its (slower) handling."""
         while not done():
             if self.queue:
                 self.handle(*self.queue.pop(0))
                 continue
             read_ns = now_ns()
-            if n := self.x.pending_events():
+            if n := self.x.pending_events():  # reads without blocking
                 self.queue = [(self.x.next_event(), read_ns) for _ in range(n)]
                 continue
             left = deadline_ns - now_ns()
@@ -86,89 +58,59 @@ class Watch:
                 return False
             select.select([self.x.fileno()], [], [], min(left / 1e9 + 0.001, 0.1))
         return True
-
-    def mapped(self):
-        """The windows that a window manager framed, in the order of their mapping."""
-        return sorted((c for c in self.clients if c.frame and c.on_screen()), key=lambda c: c.mapped_ns)
-
-    def pid(self, window):
-        """The process that owns the window, by _NET_WM_PID."""
-        try:
-            prop = window.get_property(self.x.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 0, 1)
-        except error.XError:
-            return 0
+    def mapped(self):  # the windows that a window manager framed, in the order of their mapping
+        return sorted((c for c in self.clients if c.frame and c.on_screen_ns()), key=lambda c: c.mapped_ns)
+    def pid(self, window):  # the process that owns the window, by _NET_WM_PID
+        prop = window.get_property(self.x.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 0, 1)
         return prop.value[0] if prop and prop.format == 32 and len(prop.value) == 1 else 0
-
-    def click(self, window, x, y):
-        """A left click at (x, y) inside the window, through the server's input as a mouse would."""
-        try:
-            at = self.root.translate_coords(window, x, y)
-        except error.XError:
-            return
+    def click(self, window, x, y):  # a left click inside the window, through the server's input
+        at = self.root.translate_coords(window, x, y)
         xtest.fake_input(self.x, X.MotionNotify, root=self.root, x=at.x, y=at.y)
         xtest.fake_input(self.x, X.ButtonPress, 1)
         xtest.fake_input(self.x, X.ButtonRelease, 1)
         self.x.sync()
-
     def find(self, window, frame=False):
         return next((c for c in self.clients if (c.frame if frame else c.window.id) == window.id), None)
-
-    def own(self, event):
-        """Events about a window itself (not about its children) carry it as both window and event."""
-        return self.find(event.window) if event.event.id == event.window.id else None
-
+    def own(self, e):  # events about a window itself (not its children) carry it as window and event
+        return self.find(e.window) if e.event.id == e.window.id else None
     def handle(self, e, now):
         if e.type == self.x.extension_event.DamageNotify:
             self.x.damage_subtract(e.damage)
-            client = self.find(e.drawable)
-            if not client or not client.on_screen():
-                return
-            client.damaged_area += e.area.width * e.area.height
-            # Most of the window drawn: the program has painted it (the frame's borders are not in it).
-            if not client.painted_ns and client.damaged_area * 10 >= client.width * client.height * 9:
-                client.painted_ns = now
-        elif e.type == X.CreateNotify:
-            if e.parent.id != self.root.id or self.find(e.window):
-                return
+            if (client := self.find(e.drawable)) and client.on_screen_ns():
+                client.damaged_area += e.area.width * e.area.height
+                # Most of the window drawn: the program has painted it (the frame's borders are not in it).
+                if not client.painted_ns and client.damaged_area * 10 >= client.width * client.height * 9:
+                    client.painted_ns = now
+        elif e.type == X.CreateNotify and e.parent.id == self.root.id and not self.find(e.window):
             self.clients.append(Client(e.window, e.width, e.height))
             e.window.change_attributes(event_mask=X.StructureNotifyMask)
             e.window.damage_create(damage.DamageReportRawRectangles)
             self.x.flush()
-        elif e.type == X.ReparentNotify:
-            if client := self.own(e):
-                client.frame = 0 if e.parent.id == self.root.id else e.parent.id
+        elif e.type == X.ReparentNotify and (client := self.own(e)):
+            client.frame = 0 if e.parent.id == self.root.id else e.parent.id
         elif e.type == X.MapNotify:
             if client := self.own(e):
                 client.mapped_ns = client.mapped_ns or now
             elif (framed := self.find(e.window, True)) and not framed.frame_mapped_ns:
                 framed.frame_mapped_ns = now
-        elif e.type == X.ConfigureNotify:
-            if client := self.own(e):
-                client.width, client.height = e.width, e.height
+        elif e.type == X.ConfigureNotify and (client := self.own(e)):
+            client.width, client.height = e.width, e.height
 
-
-class Output:
-    """What one measurement gave, nothing where it failed: figures by name (a list where there is
-    more than one value), comments."""
-
-    def __init__(self):
-        self.values, self.comments = {}, []
-
-
+# What a measurement gives, nothing where it failed, is a dict: a list of values by figure, and
+# under "#" the comments.
 opt = {}  # the options by name, all needed: scripts/bench.sh gives each mode's
 figures, lists = {}, {}  # per side, a value per run (NaN: none); the lists: each side's of the last run
 comments = {}  # a comment -> the runs that printed it
-failures = []  # the table is printed all the same, and the runner says so
-
+failures = []  # the tables are printed all the same, and the runner says so
 
 def fail(text):
     print(f"  {text}", file=sys.stderr)
     failures.append(text)
 
-
-def add(prefix, side, result, run=0):
-    """A measurement's figures, named with `prefix` in front, into its side and run."""
-    for name, values in result.values.items():
+def add(prefix, side, result, run=0):  # a measurement's figures, named prefix + name, into its run
+    for c in result.pop("#", []):
+        comments[f"{SIDE_NAMES[side]}: {c}"] = comments.get(f"{SIDE_NAMES[side]}: {c}", 0) + 1
+    for name, values in result.items():
         if len(values) > 1:
             lists.setdefault(prefix + name, [[], [], []])[side] = values
             continue
@@ -176,14 +118,10 @@ def add(prefix, side, result, run=0):
         for v in series:
             v.extend([math.nan] * (run + 1 - len(v)))
         series[side][run] = values[0]
-    for c in result.comments:
-        key = f"{SIDE_NAMES[side]}: {c}"
-        comments[key] = comments.get(key, 0) + 1
 
-
+# Starts a process with its standard output in a file: its pid, or -1. BENCH_T0_NS in its
+# environment is the clock read last before the process is made.
 def spawn(args, out="/dev/null"):
-    """Starts a process with its standard output in a file; BENCH_T0_NS in its environment is the
-    clock read last before the process is made. Its pid, or -1."""
     actions = [(os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
                (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0)]
     os.environ["BENCH_T0_NS"] = str(now_ns())
@@ -192,142 +130,107 @@ def spawn(args, out="/dev/null"):
     except OSError:
         return -1
 
-
-def wait(pid):
-    # A child that never started has no status; and kill(-1) would signal every process of the user.
+def wait(pid):  # 0 if it ended well; a child that never started has no status (and kill(-1) is all)
     try:
-        code = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]) if pid > 0 else 127
+        return os.waitpid(pid, 0)[1] if pid > 0 else -1
     except ChildProcessError:
-        return 127
-    return code if code >= 0 else 128 - code
-
+        return -1
 
 def stop(pid, sig=signal.SIGTERM):
     if pid > 0:
         os.kill(pid, sig)
         wait(pid)
 
-
-def temp(what):
-    return f"/tmp/bench-{os.getpid()}-{what}"
-
-
-def lines(path):
-    """The lines of a file that a child wrote; the file is removed."""
+def read(path, remove=False):  # a file's text, "" where there is none (its process or thread ended)
     try:
         with open(path, errors="replace") as f:
-            text = f.read().splitlines()
+            text = f.read()
+        if remove:  # a child's output, read once
+            os.remove(path)
+        return text
     except OSError:
-        return []
-    os.remove(path)
-    return text
+        return ""
 
-
-def drive(driver, args):
-    """Runs a driver to its end: "name value" lines, "name v1 v2 ..." lists and "# " comments."""
-    out = temp(driver)
+def drive(driver, args):  # a driver run to its end: "name value…" lines and "# " comments
+    out = TEMP + driver
     ran = wait(spawn([f"{opt['--bin']}/{driver}", *args], out)) == 0
-    result = Output()
-    for line in lines(out):
-        f = line.split()
+    result = {"#": []}
+    for line in read(out, True).splitlines():
         if line.startswith("# "):
-            result.comments.append(line[2:])
-        elif len(f) > 1:
-            result.values.setdefault(f[0], []).extend(map(float, f[1:]))
+            result["#"].append(line[2:])
+        elif len(f := line.split()) > 1:
+            result.setdefault(f[0], []).extend(map(float, f[1:]))
     if not ran:
         fail(f"{driver} {args[0]} failed")
-    return result if ran else Output()
+    return result if ran else {}
 
+def threads(pid):  # processor time (schedstat) and context switches of every thread of a process
+    tasks = glob.glob(f"/proc/{pid}/task/*")
+    cpu_ms = sum(int((read(f"{t}/schedstat") or "0").split()[0]) / 1e6 for t in tasks)
+    return cpu_ms, sum(int(l.split(":")[1]) for t in tasks for l in read(f"{t}/status").splitlines()
+                       if "voluntary_ctxt_switches:" in l)  # voluntary and nonvoluntary
 
-def threads(pid):
-    """Processor time (schedstat) and context switches of every thread of a process."""
-    cpu_ms = switches = 0
-    for task in glob.glob(f"/proc/{pid}/task/*"):
-        try:
-            with open(f"{task}/schedstat") as f:
-                cpu_ms += int(f.read().split()[0]) / 1e6
-            with open(f"{task}/status") as f:  # voluntary and nonvoluntary
-                switches += sum(int(l.split(":")[1]) for l in f if "voluntary_ctxt_switches:" in l)
-        except (OSError, ValueError, IndexError):
-            pass
-    return cpu_ms, switches
+def status_kb(pid, field):  # a field of /proc/PID/status in KiB (VmRSS, VmHWM)
+    return next((float(l.split()[1]) for l in read(f"/proc/{pid}/status").splitlines()
+                 if l.startswith(field + ":")), math.nan)
 
-
-def status_kb(pid, field):
-    """A field of /proc/PID/status in KiB (VmRSS, VmHWM)."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            return next((float(l.split()[1]) for l in f if l.startswith(field + ":")), math.nan)
-    except OSError:
-        return math.nan
-
-
+# Over the idle stretch, all threads: their processor time and context switches; or instead,
+# counted by strace -f -c, their system calls by name and the total.
 def idle(pid, at, v, strace=False):
-    """Over the idle stretch, all threads: their processor time and context switches; or instead,
-    counted by strace -f -c, their system calls by name and the total."""
-    out = temp("strace")
+    out = TEMP + "strace"
     tracer = spawn(["/usr/bin/strace", "-q", "-f", "-c", "-U", "calls,name", "-o", out, "-p", str(pid)]) \
         if strace else -1
     before = threads(pid)
     time.sleep(int(opt["--idle-ms"]) / 1000)
     after = threads(pid)
     if not strace:
-        v.values[at + "_cpu_ms"] = [after[0] - before[0]]
-        v.values[at + "_switches"] = [after[1] - before[1]]
+        v.update({at + "_cpu_ms": [after[0] - before[0]], at + "_switches": [after[1] - before[1]]})
         return
     stop(tracer, signal.SIGINT)
-    v.values[at + "_total"] = [0]
-    for f in map(str.split, lines(out)):  # "calls name" lines, and one of the total
+    v[at + "_total"] = [0]
+    for f in map(str.split, read(out, True).splitlines()):  # "calls name" lines, and one of the total
         if len(f) == 2 and f[0][0].isdigit():
-            v.values[f"{at}_{f[1]}"] = [float(f[0])]
+            v[f"{at}_{f[1]}"] = [float(f[0])]
 
-
-def painted(n, deadline_ns):
-    """Until the started process's N-th window (in the order of mapping) has been painted."""
+def painted(n, deadline_ns):  # until the started process's N-th window mapped has been painted
     return x.pump_until(lambda: len(x.mapped()) >= n and x.mapped()[n - 1].painted_ns, deadline_ns)
 
-
-def settle():
-    x.pump_until(lambda: False, now_ns() + 2 * SECOND_NS)
-
-
-def click_opens(n, at_x, at_y):
-    """A click (XTEST) into the N-th window mapped: its time, once the next one has painted (or 0)."""
+def click_opens(n, at_x, at_y):  # a click into the N-th window: its time once the next has painted, or 0
     click_ns = now_ns()
     x.click(x.mapped()[n - 1].window, at_x, at_y)
     return click_ns if painted(n + 1, now_ns() + 5 * SECOND_NS) else 0
 
+def settle():
+    x.pump_until(lambda: False, now_ns() + 2 * SECOND_NS)
 
+# Starts a program and watches it from outside: the start to its main window mapped and painted,
+# and the processor time of all its threads until it was mapped. Then, as far as `stages` goes, the
+# memory and the idle cost at the menu (1); a click on the menu's first drill button, the small
+# times table, or into the floor's window, and its opening (2); a click on the drill's "Zurück"
+# and the idle cost with the evaluation open (3). With `strace`, instead of the figures at the
+# stages, the system calls over the idle stretch at the last one.
 def outside(path, stages, strace=False):
-    """Starts a program and watches it from outside: the start to its main window mapped and
-    painted, and the processor time of all its threads until it was mapped. Then, as far as
-    `stages` goes, the memory and the idle cost at the menu (1); a click on the menu's first drill
-    button, the small times table, or into the floor's window, and its opening (2); a click on the
-    drill's "Zurück" and the idle cost with the evaluation open (3). With `strace`, instead of the
-    figures at the stages, the system calls over the idle stretch at the last one."""
     x.reset()
     pid, start_ns = spawn([path]), int(os.environ["BENCH_T0_NS"])
     mapped_cpu_ms = math.nan
-    if pid > 0 and x.pump_until(lambda: x.mapped(), start_ns + 20 * SECOND_NS):
+    if pid > 0 and x.pump_until(x.mapped, start_ns + 20 * SECOND_NS):
         mapped_cpu_ms = threads(pid)[0]
     if pid < 0 or not painted(1, start_ns + 20 * SECOND_NS):
         fail(f"{path}: no window painted within 20 s")
         stop(pid)
-        return Output()
+        return {}
     main = x.mapped()[0]
-    v = Output()
-    v.values.update(mapped_ms=[(main.on_screen_ns() - start_ns) / 1e6],
-                    painted_ms=[(main.painted_ns - start_ns) / 1e6], mapped_cpu_ms=[mapped_cpu_ms],
-                    pid_matches=[float(x.pid(main.window) == pid)])
+    v = dict(mapped_ms=[(main.on_screen_ns() - start_ns) / 1e6], painted_ms=[(main.painted_ns - start_ns) / 1e6],
+             mapped_cpu_ms=[mapped_cpu_ms], pid_matches=[float(x.pid(main.window) == pid)])
     if stages >= 1 and not strace:
         settle()
-        v.values["menu_VmRSS_kb"] = [status_kb(pid, "VmRSS")]
-        v.values["menu_VmHWM_kb"] = [status_kb(pid, "VmHWM")]
+        v.update(menu_VmRSS_kb=[status_kb(pid, "VmRSS")], menu_VmHWM_kb=[status_kb(pid, "VmHWM")])
         idle(pid, "menu", v)
     if stages >= 2:
         if click_ns := click_opens(1, 24 + 148, 64 + 36):
-            v.values["open_mapped_ms"] = [(x.mapped()[1].on_screen_ns() - click_ns) / 1e6]
-            v.values["open_ms"] = [(x.mapped()[1].painted_ns - click_ns) / 1e6]
+            second = x.mapped()[1]
+            v.update(open_mapped_ms=[(second.on_screen_ns() - click_ns) / 1e6],
+                     open_ms=[(second.painted_ns - click_ns) / 1e6])
         else:
             fail(f"{path}: the second window did not open from outside")
             stages = 1
@@ -337,66 +240,55 @@ def outside(path, stages, strace=False):
         elif not strace:
             settle()
             idle(pid, "evaluation", v)
-            v.values["evaluation_VmRSS_kb"] = [status_kb(pid, "VmRSS")]
+            v["evaluation_VmRSS_kb"] = [status_kb(pid, "VmRSS")]
     if strace:
         settle()
-        v = Output()
+        v = {}
         idle(pid, "evaluation" if stages >= 3 else "menu", v, True)
     stop(pid)
     return v
 
-
+# Instructions are not disturbed by other work on the machine as times are: callgrind's count of
+# one driver's run (or of the function toggle alone), in millions, and the calls of the functions
+# that tell what was done (a font engine set up, a photograph decoded).
 def callgrind(driver, mode, toggle=""):
-    """Instructions are not disturbed by other work on the machine as times are: callgrind's count
-    of one driver's run (or of the function toggle alone), in millions, and the calls of the
-    functions that tell what was done (a font engine set up, a photograph decoded)."""
-    calls = ("QFontconfigDatabase::setupFontEngine", "tk::DecodeJpeg")
-    # Qt forks a helper under valgrind; each process writes its own file, ours has our pid.
-    stem = temp("callgrind.")
-    args = ["/usr/bin/valgrind", "-q", "--tool=callgrind", "--compress-strings=no",
-            f"--callgrind-out-file={stem}%p"]
-    if toggle:
-        args.append(f"--toggle-collect={toggle}")
-    pid = spawn([*args, f"{opt['--bin']}/{driver}", mode])
+    stem = TEMP + "callgrind."  # Qt forks a helper under valgrind; each process writes its own file
+    pid = spawn(["/usr/bin/valgrind", "-q", "--tool=callgrind", "--compress-strings=no",
+                 f"--callgrind-out-file={stem}%p", *([f"--toggle-collect={toggle}"] if toggle else []),
+                 f"{opt['--bin']}/{driver}", mode])
     ran = wait(pid) == 0
-    profile = Output()
-    profile.values = {name: [0] for name in calls}
+    profile = {"QFontconfigDatabase::setupFontEngine": [0], "tk::DecodeJpeg": [0]}
     callee = ""  # of the call that the next "calls=" line counts
-    for line in lines(f"{stem}{pid}"):
+    for line in read(f"{stem}{pid}", True).splitlines():
         if line.startswith(("summary:", "totals:")):
-            profile.values["instructions_M"] = [float(line.split(":")[1].split()[0]) / 1e6]
+            profile["instructions_M"] = [float(line.split(":")[1].split()[0]) / 1e6]
         elif line.startswith("cfn="):
             callee = line[4:]
         elif line.startswith("calls="):
-            for name in calls:  # the function itself, not a lambda defined inside it
-                if callee.startswith(name) and "::{lambda" not in callee:
-                    profile.values[name][0] += float(line[6:].split()[0])
-    if not ran or "instructions_M" not in profile.values:
+            for name, count in profile.items():  # the function itself, not a lambda defined inside it
+                if name != "instructions_M" and callee.startswith(name) and "::{lambda" not in callee:
+                    count[0] += float(line[6:].split()[0])
+    if not ran or "instructions_M" not in profile:
         fail(f"{driver} {mode} failed under callgrind")
-        return Output()
+        return {}
     return profile
-
 
 def measure():
     paths = (opt["--program"], opt["--bin"] + "/tafel_floor", opt["--bin"] + "/tafel_design")
-    drivers = ("bench_tafel", "bench_floor", "bench_floor")
-    startups = ("startup", "startup", "design")
+    drivers, startups = ("bench_tafel", "bench_floor", "bench_floor"), ("startup", "startup", "design")
     stages = (3, 2, 1)  # the design floor has no second window, the floor no evaluation
-    # Once each before measuring: the file system cache and the font cache are warm.
-    for side in (FLOOR, PROGRAM, DESIGN):
+    for side in (FLOOR, PROGRAM, DESIGN):  # once each before measuring: the caches are warm
         outside(paths[side], 0)
         drive(drivers[side], [startups[side]])
     runs = int(opt["--runs"])
     for run in range(runs):
         print(f"run {run + 1} of {runs}", file=sys.stderr)
 
+        # Program and floor by turns, the one that goes first swapped each run; the design floor,
+        # where it is measured, between them.
         def by_turns(prefix, design, measure_side):
-            # Program and floor by turns, the one that goes first swapped each run; the design
-            # floor, where it is measured, between them.
             order = [FLOOR, PROGRAM] if run % 2 == 0 else [PROGRAM, FLOOR]
-            if design:
-                order.insert(1, DESIGN)
-            for side in order:
+            for side in order[:1] + [DESIGN] * design + order[1:]:
                 add(prefix, side, measure_side(side), run)
 
         by_turns("out_", True, lambda side: outside(paths[side], stages[side]))
@@ -417,72 +309,51 @@ def measure():
     add("sys_", FLOOR, outside(paths[FLOOR], 1, True))
     add("sys_", PROGRAM, outside(opt["--program"], 3, True))
     if os.access("/usr/bin/valgrind", os.X_OK):
-        print("instructions to the first paint and to the first drill window painted (callgrind)",
-              file=sys.stderr)
+        print("instructions to the first paint and to the first drill window painted (callgrind)", file=sys.stderr)
         for side in (PROGRAM, FLOOR, DESIGN):
             add("callgrind_startup_", side, callgrind(drivers[side], startups[side]))
         for side in (PROGRAM, FLOOR):
             add("callgrind_open_", side, callgrind(drivers[side], "open", "*OpenFirstWindow*"))
 
-
 def median(values):
     v = sorted(a for a in values if not math.isnan(a))
     return (v[(len(v) - 1) // 2] + v[len(v) // 2]) / 2 if v else math.nan
 
-
-def divide(a, b):
-    # As the processor divides: by zero to an infinity, or NaN.
+def divide(a, b):  # as the processor divides: by zero to an infinity, or to NaN
     if b:
         return a / b
     return math.nan if a == 0 or math.isnan(a) else math.copysign(math.inf, a) * math.copysign(1, b)
 
-
+# The program against a floor run by run, so that a run at a busier moment of the machine is
+# compared with the floor of that same moment: the ratios, or the differences.
 def ratios(s, floor, difference=False):
-    """The program against a floor run by run, so that a run at a busier moment of the machine is
-    compared with the floor of that same moment: the ratios, or the differences."""
     return [p - f if difference else divide(p, f) for p, f in zip(s[PROGRAM], s[floor])]
 
-
-def numbers(values):
-    """Four significant digits, whole numbers from 1000 on."""
+def numbers(values):  # four significant digits, whole numbers from 1000 on
     return ", ".join("–" if math.isnan(v) else ("%.0f" if abs(v) >= 1000 else "%.4g") % v for v in values)
 
-
-def against(name, s, floor):
-    """Against a floor: the median of the runs' ratios, or for memory of the differences in KiB."""
+def against(name, s, floor):  # the median of the runs' ratios, or for memory of the differences in KiB
     v = median(ratios(s, floor, name.endswith("_kb")))
     if not math.isfinite(v):
         return ""
     return ("+" if v >= 0 else "") + numbers([v]) + " KiB" if name.endswith("_kb") else numbers([v]) + " ×"
 
-
 # The goals, and whether this run met them: on the program against a floor (f), on the program's
 # median (p), its absolute value (a), or its worst run (w).
-GOALS = (
-    ("out_painted_ms", "f", 1.05, "≤ 1.05 × design floor", DESIGN),
-    ("out_mapped_cpu_ms", "f", 1.05, "≤ 1.05 × design floor", DESIGN),
-    ("out_menu_VmRSS_kb", "f", 1536, "≤ design floor + 1536 KiB", DESIGN),
-    ("out_painted_ms", "f", 1.15, "≤ 1.15 × floor", FLOOR),
-    ("in_created_ms", "f", 1.15, "≤ 1.15 × floor", FLOOR),
-    ("in_painted_server_ms", "f", 1.15, "≤ 1.15 × floor", FLOOR),
-    ("out_open_ms", "f", 1.5, "≤ 1.50 × floor", FLOOR),
-    ("in_open_server_ms", "f", 1.5, "≤ 1.50 × floor", FLOOR),
-    ("out_menu_VmRSS_kb", "f", 4096, "≤ floor + 4096 KiB", FLOOR),
-    ("out_menu_VmHWM_kb", "f", 4096, "≤ floor + 4096 KiB", FLOOR),
+GOALS = [(figure, "f", limit, f"≤ {SIDE_NAMES[floor]} + {limit} KiB" if figure.endswith("_kb")
+          else f"≤ {limit:.2f} × {SIDE_NAMES[floor]}", floor) for figure, limit, floor in (
+    ("out_painted_ms", 1.05, DESIGN), ("out_mapped_cpu_ms", 1.05, DESIGN), ("out_menu_VmRSS_kb", 1536, DESIGN),
+    ("out_painted_ms", 1.15, FLOOR), ("in_created_ms", 1.15, FLOOR), ("in_painted_server_ms", 1.15, FLOOR),
+    ("out_open_ms", 1.5, FLOOR), ("in_open_server_ms", 1.5, FLOOR), ("out_menu_VmRSS_kb", 4096, FLOOR),
+    ("out_menu_VmHWM_kb", 4096, FLOOR))] + [
     ("mem_growth_kb", "p", 64, "≤ 64 KiB, a few pages", FLOOR),
     ("idle_menu_timer_events", "w", 0, "0 in every run", FLOOR),
-    ("idle_evaluation_timer_events", "w", 0, "0 in every run", FLOOR),
-    ("lat_p99_ms", "p", 1.999, "< 2 ms", FLOOR),
-    ("countdown_idle_worst_ms", "p", 5, "≤ 5 ms", FLOOR),
-    ("countdown_idle_last_ms", "a", 5, "within 5 ms", FLOOR),
-    ("countdown_busy_worst_ms", "p", 5, "≤ 5 ms", FLOOR),
-    ("countdown_busy_last_ms", "a", 5, "within 5 ms", FLOOR),
-)
-
+    ("idle_evaluation_timer_events", "w", 0, "0 in every run", FLOOR), ("lat_p99_ms", "p", 1.999, "< 2 ms", FLOOR),
+    ("countdown_idle_worst_ms", "p", 5, "≤ 5 ms", FLOOR), ("countdown_idle_last_ms", "a", 5, "within 5 ms", FLOOR),
+    ("countdown_busy_worst_ms", "p", 5, "≤ 5 ms", FLOOR), ("countdown_busy_last_ms", "a", 5, "within 5 ms", FLOOR)]
 
 def print_tables():
-    print("| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | |\n"
-          "|---|---:|---:|---:|---|---|")
+    print("| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | |\n|---|---:|---:|---:|---|---|")
     for figure, on, limit, text, floor in GOALS:
         s = figures.setdefault(figure, [[], [], []])  # a goal not measured has its row below too
         p, worst = median(s[PROGRAM]), max(s[PROGRAM], default=math.nan)
@@ -503,27 +374,25 @@ def print_tables():
             runs += f"; {numbers(s[floor])}; {numbers(ratios(s, floor))}"
         print(f"{row}{runs} |")
     for name, series in sorted(lists.items()):
-        for side, values in enumerate(series):
-            if values:
-                print(f"\n`{name}`, {SIDE_NAMES[side]}: {numbers(values)}")
+        for side in (s for s in range(3) if series[s]):
+            print(f"\n`{name}`, {SIDE_NAMES[side]}: {numbers(series[side])}")
     if comments:
         print("\nTimer events seen inside:\n")
     for text, runs in sorted(comments.items()):
         print(f"- {text} (in {runs} runs)")
 
-
 def main():
+    global x
     args = sys.argv[1:]
     opt.update(zip(args[::2], args[1::2]))
     if len(args) != 14 or len(opt) != 7:
-        print("usage: run.py --bin BUILD/bench --program PROGRAM --runs N --idle-ms MS "
-              "--answers N --drills N --countdowns 0|1", file=sys.stderr)
+        print("usage: run.py --bin BUILD/bench --program PROGRAM --runs N --idle-ms MS --answers N --drills N "
+              "--countdowns 0|1", file=sys.stderr)
         return 2
     os.environ["QT_QPA_PLATFORM"] = "xcb"
-    global x
     try:
         x = Watch()
-    except RuntimeError as e:
+    except (error.DisplayError, RuntimeError) as e:
         print(f"run.py: {e}", file=sys.stderr)
         return 1
     measure()
@@ -531,7 +400,6 @@ def main():
     for failure in failures:
         print(f"run.py: {failure}", file=sys.stderr)
     return 1 if failures else 0
-
 
 if __name__ == "__main__":
     sys.exit(main())
