@@ -4,12 +4,11 @@
 // The floor: the least a Qt Widgets program can be, one window about the size of the main menu
 // with a label and a button, and a second window of a drill window's size with a label and a
 // picture, created hidden at start and shown by a click into the first. Every figure of the
-// program is measured beside these windows'.
-//
-// The design floor: the main menu's first screen as designed, drawn by plain Qt Widgets and
-// nothing more. Its window, colour, heading and five buttons stand where the menu's layout puts
-// them, in the same type; it has no toolkit of its own, no hidden windows and no help text box.
-// What the program takes beyond this window's figures is work the first screen does not show.
+// program is measured beside these windows'. The design floor: the main menu's first screen as
+// designed, drawn by plain Qt Widgets and nothing more. Its window, colour, heading and five
+// buttons stand where the menu's layout puts them, in the same type; it has no toolkit of its own,
+// no hidden windows and no help text box. What the program takes beyond this window's figures is
+// work the first screen does not show.
 
 #include <QColor>
 #include <QFont>
