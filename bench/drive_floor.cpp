@@ -2,8 +2,7 @@
 // The floors' driver: bench_tafel's measurements on the floor window; "design" is the start of
 // the design floor's window, measured as "startup" measures the floor's.
 //   bench_floor startup | design | open | idle MS | latency ANSWERS | memory | countdown
-#include "designwindow.h"
-#include "floorwindow.h"
+#include "floors.h"
 #include "probe.h"
 
 #include <QTest>

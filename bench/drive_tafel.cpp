@@ -136,11 +136,11 @@ int Memory(int count) {
         boxes.seen.clear();
         BackToMenu();
         if (n == 10)
-            at10 = bench::StatusKb("self", "VmRSS");
+            at10 = probe::StatusKb("VmRSS");
         if (n == 1 || n == 10 || n == count)
             probe::EmitMemory(n == count ? "end" : "drill" + std::to_string(n));
     }
-    probe::Emit("growth_kb", bench::StatusKb("self", "VmRSS") - at10);
+    probe::Emit("growth_kb", probe::StatusKb("VmRSS") - at10);
     // What the allocator keeps of freed memory, given back: the rest is in use.
     const struct mallinfo2 heap = mallinfo2();
     probe::Emit("end_arena_kb", double(heap.arena + heap.hblkhd) / 1024);

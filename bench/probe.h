@@ -4,8 +4,6 @@
 // What the in-process drivers (drive_tafel.cpp, drive_floor.cpp) measure with, the same for the
 // program and the floors; they print "name value" lines, lists "name v1 v2 ..." and "# " comments.
 
-#include "proc.h"
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -15,9 +13,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -26,7 +29,22 @@
 
 namespace probe {
 
-using bench::NowNs;
+// In nanoseconds: the monotonic clock (the runner's too), or the processor time of the process or
+// the thread.
+inline qint64 NowNs(clockid_t clock = CLOCK_MONOTONIC) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM, RssAnon, ...).
+inline double StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1);
+    return NAN;
+}
 
 inline void Emit(const std::string& name, const std::vector<double>& values) {
     std::printf("%s", name.c_str());
@@ -44,10 +62,6 @@ inline double Ms(qint64 ns) {
     return double(ns) / 1e6;
 }
 
-inline qint64 CpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
-    return NowNs(clock);
-}
-
 // From the moment the runner started this process (it passes its clock reading).
 inline double SinceSpawnMs(qint64 ns) {
     const char* t0 = std::getenv("BENCH_T0_NS");
@@ -58,7 +72,7 @@ inline double SinceSpawnMs(qint64 ns) {
 // the allocator keeps; the widgets alive.
 inline void EmitMemory(const std::string& prefix) {
     for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"})
-        Emit(prefix + "_" + field + "_kb", bench::StatusKb("self", field));
+        Emit(prefix + "_" + field + "_kb", StatusKb(field));
     Emit(prefix + "_heap_kb", double(mallinfo2().uordblks) / 1024);
     Emit(prefix + "_widgets", double(QApplication::allWidgets().size()));
 }
@@ -220,12 +234,12 @@ inline void MeasureIdle(const std::string& prefix, int ms) {
         return false;
     });
     QTimer::singleShot(0, [&] { counting = true; });
-    const qint64 cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 cpu = NowNs(CLOCK_PROCESS_CPUTIME_ID);
     const auto before = Switches(RUSAGE_SELF);
     RunFor(ms, &own);
     counting = false;
     const auto after = Switches(RUSAGE_SELF);
-    Emit(prefix + "_cpu_ms", Ms(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
+    Emit(prefix + "_cpu_ms", Ms(NowNs(CLOCK_PROCESS_CPUTIME_ID) - cpu));
     Emit(prefix + "_switches", double(after.first + after.second - before.first - before.second));
     int total = 0;
     for (const auto& [name, n] : timers) {
@@ -256,13 +270,13 @@ inline bool MeasureAnswers(PaintWatch& watch, int count,
         const std::vector<QWidget*> shown = ready(i);
         ProcessPending(); // every paint still pending done first
         watch.Arm(shown[0]);
-        const qint64 wall = NowNs(), cpu0 = CpuNs();
+        const qint64 wall = NowNs(), cpu0 = NowNs(CLOCK_THREAD_CPUTIME_ID);
         const auto before = Switches(RUSAGE_THREAD);
         answer();
         if (!watch.WaitFor(watch.lastSyncNs, 5000))
             return false;
         handed.push_back(Ms(watch.lastSyncNs - wall));
-        cpu.push_back(Ms(CpuNs() - cpu0));
+        cpu.push_back(Ms(NowNs(CLOCK_THREAD_CPUTIME_ID) - cpu0));
         const auto after = Switches(RUSAGE_THREAD);
         waited += after.first != before.first;
         preempted += after.second != before.second;
@@ -332,8 +346,9 @@ inline int MeasureStartup(qint64 mainNs, const std::function<QWidget*()>& create
 }
 
 inline bool MeasureOpen(PaintWatch& watch, QWidget* window, const std::function<void()>& click) {
-    const qint64 cpu = CpuNs(), clickNs = OpenFirstWindow(watch, window, click), serverNs = NowNs();
-    Emit("open_cpu_ms", Ms(CpuNs() - cpu));
+    const qint64 cpu = NowNs(CLOCK_THREAD_CPUTIME_ID), clickNs = OpenFirstWindow(watch, window, click),
+                 serverNs = NowNs();
+    Emit("open_cpu_ms", Ms(NowNs(CLOCK_THREAD_CPUTIME_ID) - cpu));
     Emit("open_ms", Ms(watch.firstExposeNs - clickNs));
     Emit("open_server_ms", Ms(serverNs - clickNs));
     return watch.firstExposeNs != 0;

@@ -27,8 +27,8 @@ case "${1:-}" in
     ;;
 esac
 
-packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils libxcb1-dev libxcb-damage0-dev
-    libxcb-xtest0-dev strace)
+packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils libxcb1-dev python3 python3-xlib
+    strace)
 [ "$mode" = quick ] || packages+=(valgrind)
 ensure_packages "${packages[@]}"
 
@@ -41,7 +41,7 @@ else
     say "Configuring and building in Release ($build)"
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor tafel_design bench_tafel bench_floor bench_run
+cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor tafel_design bench_tafel bench_floor
 
 # A display and a window manager of our own, ended on the way out.
 scratch=$(mktemp -d)
@@ -90,17 +90,18 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # The figures go between the page's markers (the page keeps its own text around them), after a
 # line on the run and the machine.
-tables() { # PAGE BENCH_RUN_OPTIONS...
+tables() { # PAGE RUN_OPTIONS...
     local page=$1 load cpu qt
     shift
     load=$(cut -d' ' -f1-3 /proc/loadavg)
-    "$build/bench/bench_run" --bin "$build/bench" --program "$build/windows/tafelflink" "$@" \
+    # Debian's Python, which has python3-xlib (not another python3 first on the PATH).
+    /usr/bin/python3 bench/run.py --bin "$build/bench" --program "$build/windows/tafelflink" "$@" \
         >"$scratch/tables" || status=$?
     cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
     qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || true)
     {
         echo "<!-- figures: written by scripts/bench.sh -->"
-        echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench_run $*\`," \
+        echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench/run.py $*\`," \
             "program and floors by turns. The machine: $(nproc) cores ($cpu), $(uname -sr); load" \
             "averages $load at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end. Qt $qt."
         echo
