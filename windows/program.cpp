@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 void CreateForms() {
     Form1 = new TForm1;
@@ -32,9 +34,14 @@ void DestroyForms() {
 }
 
 void SetProgramIcon() {
-    // Qt reads each image to learn its size, and the first image read looks for image format
-    // plugins; the window system then gets the pixels of both sizes.
-    QIcon icon(QStringLiteral(":/icon/tafelflink.png"));
-    icon.addFile(QStringLiteral(":/icon/tafelflink-64.png"));
+    // Read as PNG with nothing detected: a QIcon made from the file names reads each image to
+    // learn its size, and an image reader that may detect the format first loads every image
+    // format plugin to ask whether it can read the file (with their libraries about 200 KiB).
+    QIcon icon;
+    for (const char* path : {":/icon/tafelflink.png", ":/icon/tafelflink-64.png"}) {
+        QImageReader reader(QString::fromLatin1(path), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
 }
