@@ -38,7 +38,7 @@ void SetProgramIcon() {
     // learn its size, and an image reader that may detect the format first loads every image
     // format plugin to ask whether it can read the file (with their libraries about 200 KiB).
     QIcon icon;
-    for (const char* path : {":/icon/tafelflink.png", ":/icon/tafelflink-64.png"}) {
+    for (const char* path : {":/icon/tafelflink-128.png", ":/icon/tafelflink-64.png"}) {
         QImageReader reader(QString::fromLatin1(path), "png");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));

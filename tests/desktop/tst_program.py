@@ -177,11 +177,11 @@ def icon_sizes(win):
 
 
 def case_icon():
-    """A freshly started menu, and then a drill window, carry the program's icon at 64 and 256 px
+    """A freshly started menu, and then a drill window, carry the program's icon at 64 and 128 px
     (the menu gets it once its first screen stands)."""
     stop()
     start()
-    wanted = [(64, 64), (256, 256)]
+    wanted = [(64, 64), (128, 128)]
     for title in (MENU, SMALL):
         win = xdesk.window(title) if title == MENU else open_drill(title)
         try:

@@ -18,7 +18,7 @@ private slots:
 
     // The window icon is drawn in the build from the icon's one source and compiled in.
     void theWindowIconIsCompiledIn() {
-        QCOMPARE(QImage(QStringLiteral(":/icon/tafelflink.png")).size(), QSize(256, 256));
+        QCOMPARE(QImage(QStringLiteral(":/icon/tafelflink-128.png")).size(), QSize(128, 128));
         QCOMPARE(QImage(QStringLiteral(":/icon/tafelflink-64.png")).size(), QSize(64, 64));
     }
 
