@@ -1,46 +1,75 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The benchmark runner: the program, the floors and their drivers started by turns on DISPLAY (from
-# scripts/bench.sh), the order swapped each run, and watched from outside (X server, /proc); what the
-# drivers print, strace's and callgrind's counts; the tables of docs/performance.md, which explains them.
-import collections, glob, math, os, select, signal, sys, time
+"""The benchmark runner, started by scripts/bench.sh on its own DISPLAY.
+
+The program, the floors and their drivers are started by turns, the order swapped each run, and
+watched from outside (X server, /proc); with what the drivers print and strace's and callgrind's
+counts they make the tables of docs/performance.md, which explains them.
+"""
+
+import collections
+import glob
+import math
+import os
+import select
+import signal
+import sys
+import time
+
 from Xlib import X, Xatom, display, error
 from Xlib.ext import damage, xtest
 
-PROGRAM, FLOOR, DESIGN = 0, 1, 2  # every figure stands beside the same figure of the floors
+# Every figure stands beside the same figure of the floors.
+PROGRAM, FLOOR, DESIGN = 0, 1, 2
 SIDE_NAMES = ("Tafelflink", "floor", "design floor")
-now_ns = time.monotonic_ns  # CLOCK_MONOTONIC, which the drivers read too
-TEMP = f"/tmp/bench-{os.getpid()}-"  # the children's output files
+# CLOCK_MONOTONIC, which the drivers read too.
+now_ns = time.monotonic_ns
+# The children's output files.
+TEMP = f"/tmp/bench-{os.getpid()}-"
 
-class Client:  # a top-level window since the last reset; painted once on the screen and 9/10 of it drawn
+
+class Client:
+    """A top-level window since the last reset; painted once on the screen and 9/10 of it drawn."""
+
     def __init__(self, window, width, height):
         self.window, self.width, self.height = window, width, height
-        self.frame = 0  # the window manager's, once reparented; its borders are not in the area drawn
+        # The window manager's, once reparented; its borders are not in the area drawn.
+        self.frame = 0
         self.mapped_ns = self.frame_mapped_ns = self.painted_ns = self.damaged_area = 0
-    def on_screen_ns(self):  # 0 until both it and its frame are mapped
+
+    def on_screen_ns(self):
+        """0 until both it and its frame are mapped."""
         return max(self.mapped_ns, self.frame_mapped_ns) if self.mapped_ns and self.frame_mapped_ns else 0
 
-# The X server watched from outside a program, which needs no hook: the top-level windows it makes,
-# when framed and mapped, when painted (DAMAGE reports every drawing); clicks into them by XTEST.
+
 class Watch:
+    """The X server watched from outside a program, which needs no hook: the top-level windows it
+    makes, when framed and mapped, when painted (DAMAGE reports every drawing); clicks into them by XTEST."""
+
     def __init__(self):
         self.x = display.Display()
-        self.x.set_error_handler(lambda *_: None)  # the errors of requests on windows already gone
+        # The errors of requests on windows already gone.
+        self.x.set_error_handler(lambda *_: None)
         if not self.x.has_extension("DAMAGE") or not self.x.has_extension("XTEST"):
             raise RuntimeError("the X server lacks the DAMAGE or the XTEST extension")
         self.x.damage_query_version()
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.reset()
-    def reset(self):  # the windows seen so far forgotten, and the events of any made while nobody read
+
+    def reset(self):
+        """The windows seen so far forgotten, and the events of any made while nobody read."""
         self.clients, self.queue = [], []
         self.x.sync()
         while self.x.pending_events():
             self.x.next_event()
-    # Events until done() holds or the deadline (False); timed by their read, as handling them is slower.
+
     def pump_until(self, done, deadline_ns):
+        """Events until done() holds (True) or the deadline (False), timed by their read, as handling
+        them is slower."""
         while not done():
             if not self.queue:
-                read_ns = now_ns()  # pending_events() reads without blocking
+                # pending_events() reads without blocking.
+                read_ns = now_ns()
                 self.queue = [(self.x.next_event(), read_ns) for _ in range(self.x.pending_events())]
             if self.queue:
                 self.handle(*self.queue.pop(0))
@@ -49,21 +78,31 @@ class Watch:
             else:
                 select.select([self.x.fileno()], [], [], min(left / 1e9 + 0.001, 0.1))
         return True
-    def mapped(self):  # the windows that a window manager framed, in the order of their mapping
+
+    def mapped(self):
+        """The windows that a window manager framed, in the order of their mapping."""
         return sorted((c for c in self.clients if c.frame and c.on_screen_ns()), key=lambda c: c.mapped_ns)
-    def pid(self, window):  # the process that owns the window, by _NET_WM_PID
+
+    def pid(self, window):
+        """The process that owns the window, by _NET_WM_PID."""
         prop = window.get_property(self.x.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 0, 1)
         return prop.value[0] if prop and prop.format == 32 and len(prop.value) == 1 else 0
-    def click(self, window, x, y):  # a left click inside the window, through the server's input
+
+    def click(self, window, x, y):
+        """A left click inside the window, through the server's input."""
         at = self.root.translate_coords(window, x, y)
         xtest.fake_input(self.x, X.MotionNotify, root=self.root, x=at.x, y=at.y)
         xtest.fake_input(self.x, X.ButtonPress, 1)
         xtest.fake_input(self.x, X.ButtonRelease, 1)
         self.x.sync()
+
     def find(self, window, frame=False):
         return next((c for c in self.clients if (c.frame if frame else c.window.id) == window.id), None)
-    def own(self, e):  # events about a window itself (not its children) carry it as window and event
+
+    def own(self, e):
+        """Events about a window itself (not its children) carry it as window and event."""
         return self.find(e.window) if e.event.id == e.window.id else None
+
     def handle(self, e, now):
         if e.type == self.x.extension_event.DamageNotify:
             self.x.damage_subtract(e.damage)
@@ -86,17 +125,25 @@ class Watch:
         elif e.type == X.ConfigureNotify and (client := self.own(e)):
             client.width, client.height = e.width, e.height
 
+
 # A measurement gives a dict, empty where it failed: a list of values by figure, the comments by "#".
-opt = {}  # the options by name, all needed: scripts/bench.sh gives each mode's
-figures, lists = {}, {}  # per side, a value per run (NaN: none); the lists: each side's of the last run
-comments = collections.Counter()  # a comment -> the runs that printed it
-failures = []  # the tables are printed all the same, and the runner says so
+# The options by name, all needed: scripts/bench.sh gives each mode's.
+opt = {}
+# Per figure and side, a value per run (NaN: none); the lists: each side's of the last run.
+figures, lists = {}, {}
+# A comment -> the runs that printed it.
+comments = collections.Counter()
+# The tables are printed all the same, and the runner says so.
+failures = []
+
 
 def fail(text):
     print(f"  {text}", file=sys.stderr)
     failures.append(text)
 
-def add(prefix, side, result, run=0):  # a measurement's figures, named prefix + name, into its run
+
+def add(prefix, side, result, run=0):
+    """A measurement's figures, named prefix + name, into its run."""
     for c in result.pop("#", []):
         comments[f"{SIDE_NAMES[side]}: {c}"] += 1
     for name, values in result.items():
@@ -108,32 +155,45 @@ def add(prefix, side, result, run=0):  # a measurement's figures, named prefix +
             v.extend([math.nan] * (run + 1 - len(v)))
         series[side][run] = values[0]
 
-def spawn(args, out="/dev/null"):  # its pid, or -1; BENCH_T0_NS: the clock read last before its start
-    actions = [(os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
-               (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0)]
+
+def spawn(args, out="/dev/null"):
+    """Its pid, or -1; BENCH_T0_NS is the clock read last before its start."""
+    actions = [
+        (os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+        (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
+    ]
     os.environ["BENCH_T0_NS"] = str(now_ns())
     try:
         return os.posix_spawn(args[0], args, os.environ, file_actions=actions)
     except OSError:
         return -1
-def wait(pid):  # 0 if it ended well; a child that never started has no status (and kill(-1) is all)
+
+
+def wait(pid):
+    """0 if it ended well; a child that never started has no status (and kill(-1) is all)."""
     return os.waitpid(pid, 0)[1] if pid > 0 else -1
+
+
 def stop(pid, sig=signal.SIGTERM):
     if pid > 0:
         os.kill(pid, sig)
         wait(pid)
 
-def read(path, remove=False):  # a file's text, "" where there is none (its process or thread ended)
+
+def read(path, remove=False):
+    """A file's text, "" where there is none (its process or thread ended); a child's output read once."""
     try:
         with open(path, errors="replace") as f:
             text = f.read()
-        if remove:  # a child's output, read once
+        if remove:
             os.remove(path)
         return text
     except OSError:
         return ""
 
-def drive(driver, args):  # a driver run to its end: "name value…" lines and "# " comments
+
+def drive(driver, args):
+    """A driver run to its end: "name value…" lines and "# " comments."""
     out = TEMP + driver
     ran = wait(spawn([f"{opt['--bin']}/{driver}", *args], out)) == 0
     result = {"#": []}
@@ -146,41 +206,62 @@ def drive(driver, args):  # a driver run to its end: "name value…" lines and "
         fail(f"{driver} {args[0]} failed")
     return result if ran else {}
 
-def threads(pid):  # processor time (schedstat) and context switches of every thread of a process
+
+def threads(pid):
+    """Processor time (schedstat) and context switches, voluntary or not, of every thread of a process."""
     tasks = glob.glob(f"/proc/{pid}/task/*")
     cpu_ms = sum(int((read(f"{t}/schedstat") or "0").split()[0]) / 1e6 for t in tasks)
-    return cpu_ms, sum(int(l.split(":")[1]) for t in tasks for l in read(f"{t}/status").splitlines()
-                       if "voluntary_ctxt_switches:" in l)  # voluntary and nonvoluntary
-def status_kb(pid, field):  # a field of /proc/PID/status in KiB ("VmRSS:", "VmHWM:")
-    return next((float(l.split()[1]) for l in read(f"/proc/{pid}/status").splitlines() if l.startswith(field)), math.nan)
+    lines = [line for t in tasks for line in read(f"{t}/status").splitlines()]
+    return cpu_ms, sum(int(line.split(":")[1]) for line in lines if "voluntary_ctxt_switches:" in line)
 
-def idle(pid, at):  # over the idle stretch, all threads: their processor time and context switches
+
+def status_kb(pid, field):
+    """A field of /proc/PID/status in KiB ("VmRSS:", "VmHWM:")."""
+    lines = read(f"/proc/{pid}/status").splitlines()
+    return next((float(line.split()[1]) for line in lines if line.startswith(field)), math.nan)
+
+
+def idle(pid, at):
+    """Over the idle stretch, all threads: their processor time and context switches."""
     before = threads(pid)
     time.sleep(int(opt["--idle-ms"]) / 1000)
     after = threads(pid)
     return {at + "_cpu_ms": [after[0] - before[0]], at + "_switches": [after[1] - before[1]]}
-def syscalls(pid, at):  # instead, counted by strace -f -c over the idle stretch: the calls by name, the total
+
+
+def syscalls(pid, at):
+    """Instead, counted by strace -f -c over the idle stretch: the calls by name, and the total."""
     out = TEMP + "strace"
     tracer = spawn(["/usr/bin/strace", "-q", "-f", "-c", "-U", "calls,name", "-o", out, "-p", str(pid)])
     time.sleep(int(opt["--idle-ms"]) / 1000)
     stop(tracer, signal.SIGINT)
     calls = [f for f in map(str.split, read(out, True).splitlines()) if len(f) == 2 and f[0][0].isdigit()]
-    return {at + "_total": [0]} | {f"{at}_{name}": [float(n)] for n, name in calls}  # "total" among them
+    # strace prints the total among the calls, but none where there were none.
+    return {at + "_total": [0]} | {f"{at}_{name}": [float(n)] for n, name in calls}
 
-def painted(n, deadline_ns):  # until the started process's N-th window mapped has been painted
+
+def painted(n, deadline_ns):
+    """Until the started process's N-th window mapped has been painted."""
     return x.pump_until(lambda: len(x.mapped()) >= n and x.mapped()[n - 1].painted_ns, deadline_ns)
-def click_opens(n, at_x, at_y):  # a click into the N-th window: its time once the next has painted, or 0
+
+
+def click_opens(n, at_x, at_y):
+    """A click into the N-th window: its time once the next has painted, or 0."""
     click_ns = now_ns()
     x.click(x.mapped()[n - 1].window, at_x, at_y)
     return click_ns if painted(n + 1, now_ns() + 5 * 10**9) else 0
+
+
 def settle():
     x.pump_until(lambda: False, now_ns() + 2 * 10**9)
 
-# A program started and watched from outside: the start to its main window mapped and painted, the
-# processor time of all its threads until mapped; then as far as `stages` goes, the memory and idle
-# cost at the menu (1), a click on its first drill button or into the floor's window and its opening
-# (2), a click on "Zurück" and the idle cost at the evaluation (3); or with `strace` the system calls.
+
 def outside(path, stages, strace=False):
+    """A program started and watched from outside: the start to its main window mapped and painted,
+    the processor time of all its threads until mapped; then as far as `stages` goes, the memory and
+    idle cost at the menu (1), a click on its first drill button or into the floor's window and its
+    opening (2), a click on "Zurück" and the idle cost at the evaluation (3); or with `strace` the
+    system calls."""
     x.reset()
     pid, start_ns = spawn([path]), int(os.environ["BENCH_T0_NS"])
     deadline_ns = start_ns + 20 * 10**9
@@ -190,16 +271,23 @@ def outside(path, stages, strace=False):
         stop(pid)
         return {}
     main = x.mapped()[0]
-    v = dict(mapped_ms=[(main.on_screen_ns() - start_ns) / 1e6], painted_ms=[(main.painted_ns - start_ns) / 1e6],
-             mapped_cpu_ms=[mapped_cpu_ms], pid_matches=[float(x.pid(main.window) == pid)])
+    v = dict(
+        mapped_ms=[(main.on_screen_ns() - start_ns) / 1e6],
+        painted_ms=[(main.painted_ns - start_ns) / 1e6],
+        mapped_cpu_ms=[mapped_cpu_ms],
+        pid_matches=[float(x.pid(main.window) == pid)],
+    )
     if stages >= 1 and not strace:
         settle()
-        v.update(menu_VmRSS_kb=[status_kb(pid, "VmRSS:")], menu_VmHWM_kb=[status_kb(pid, "VmHWM:")], **idle(pid, "menu"))
+        v.update(menu_VmRSS_kb=[status_kb(pid, "VmRSS:")], menu_VmHWM_kb=[status_kb(pid, "VmHWM:")])
+        v.update(idle(pid, "menu"))
     if stages >= 2:
         if click_ns := click_opens(1, 24 + 148, 64 + 36):
             second = x.mapped()[1]
-            v.update(open_mapped_ms=[(second.on_screen_ns() - click_ns) / 1e6],
-                     open_ms=[(second.painted_ns - click_ns) / 1e6])
+            v.update(
+                open_mapped_ms=[(second.on_screen_ns() - click_ns) / 1e6],
+                open_ms=[(second.painted_ns - click_ns) / 1e6],
+            )
         else:
             fail(f"{path}: the second window did not open from outside")
             stages = 1
@@ -208,30 +296,35 @@ def outside(path, stages, strace=False):
             fail("the evaluation did not open from outside")
         elif not strace:
             settle()
-            v.update(idle(pid, "evaluation"), evaluation_VmRSS_kb=[status_kb(pid, "VmRSS:")])
+            v.update(idle(pid, "evaluation"))
+            v.update(evaluation_VmRSS_kb=[status_kb(pid, "VmRSS:")])
     if strace:
         settle()
         v = syscalls(pid, "evaluation" if stages >= 3 else "menu")
     stop(pid)
     return v
 
-# Instructions, undisturbed by other work on the machine as times are not: callgrind's count of a
-# driver's run (or of the toggle alone) in millions, and the calls that tell what was done.
+
 def callgrind(driver, mode, toggle=""):
-    stem = TEMP + "callgrind."  # Qt forks a helper under valgrind; each process writes its own file
-    pid = spawn(["/usr/bin/valgrind", "-q", "--tool=callgrind", "--compress-strings=no",
-                 f"--callgrind-out-file={stem}%p", *([f"--toggle-collect={toggle}"] if toggle else []),
-                 f"{opt['--bin']}/{driver}", mode])
+    """Instructions, undisturbed by other work on the machine as times are not: callgrind's count of
+    a driver's run (or of the toggle alone) in millions, and the calls that tell what was done."""
+    # Qt forks a helper under valgrind; each process writes its own file.
+    stem = TEMP + "callgrind."
+    options = ["-q", "--tool=callgrind", "--compress-strings=no", f"--callgrind-out-file={stem}%p"]
+    options += [f"--toggle-collect={toggle}"] if toggle else []
+    pid = spawn(["/usr/bin/valgrind", *options, f"{opt['--bin']}/{driver}", mode])
     ran = wait(pid) == 0
     profile = {"QFontconfigDatabase::setupFontEngine": [0], "tk::DecodeJpeg": [0]}
-    callee = ""  # of the call that the next "calls=" line counts
+    # Of the call that the next "calls=" line counts.
+    callee = ""
     for line in read(f"{stem}{pid}", True).splitlines():
         if line.startswith(("summary:", "totals:")):
             profile["instructions_M"] = [float(line.split(":")[1].split()[0]) / 1e6]
         elif line.startswith("cfn="):
             callee = line[4:]
         elif line.startswith("calls="):
-            for name, count in profile.items():  # the function itself, not a lambda defined inside it
+            # The function itself, not a lambda defined inside it.
+            for name, count in profile.items():
                 if name != "instructions_M" and callee.startswith(name) and "::{lambda" not in callee:
                     count[0] += float(line[6:].split()[0])
     if not ran or "instructions_M" not in profile:
@@ -239,24 +332,33 @@ def callgrind(driver, mode, toggle=""):
         return {}
     return profile
 
+
 def measure():
     paths = (opt["--program"], opt["--bin"] + "/tafel_floor", opt["--bin"] + "/tafel_design")
     drivers, startups = ("bench_tafel", "bench_floor", "bench_floor"), ("startup", "startup", "design")
-    stages = (3, 2, 1)  # the design floor has no second window, the floor no evaluation
-    for side in (FLOOR, PROGRAM, DESIGN):  # once each before measuring: the caches are warm
+    # The design floor has no second window, the floor no evaluation.
+    stages = (3, 2, 1)
+    # Once each before measuring, so that the caches are warm.
+    for side in (FLOOR, PROGRAM, DESIGN):
         outside(paths[side], 0)
         drive(drivers[side], [startups[side]])
     for run in range(runs := int(opt["--runs"])):
         print(f"run {run + 1} of {runs}", file=sys.stderr)
+
         # Program and floor by turns, the first swapped each run; the design floor, if any, between.
         def by_turns(prefix, design, measure_side):
             order = [FLOOR, PROGRAM] if run % 2 == 0 else [PROGRAM, FLOOR]
             for side in order[:1] + [DESIGN] * design + order[1:]:
                 add(prefix, side, measure_side(side), run)
+
         by_turns("out_", True, lambda side: outside(paths[side], stages[side]))
         by_turns("in_", True, lambda side: drive(drivers[side], [startups[side]]))
-        for prefix, args in (("in_", ["open"]), ("idle_", ["idle", opt["--idle-ms"]]),
-                             ("lat_", ["latency", opt["--answers"]]), ("mem_", ["memory", opt["--drills"]])):
+        for prefix, args in (
+            ("in_", ["open"]),
+            ("idle_", ["idle", opt["--idle-ms"]]),
+            ("lat_", ["latency", opt["--answers"]]),
+            ("mem_", ["memory", opt["--drills"]]),
+        ):
             by_turns(prefix, False, lambda side: drive(drivers[side], args))
         add("", PROGRAM, drive("bench_tafel", ["jpeg", "200"]), run)
     # A real countdown each, once idle and once with a busy loop on the other processor core.
@@ -269,6 +371,7 @@ def measure():
     print("system calls over the idle stretch (strace)", file=sys.stderr)
     for side, stage in ((PROGRAM, 1), (FLOOR, 1), (PROGRAM, 3)):
         add("sys_", side, outside(paths[side], stage, True))
+    # scripts/bench.sh --quick does without valgrind.
     if os.access("/usr/bin/valgrind", os.X_OK):
         print("instructions to the first paint and to the first drill window painted (callgrind)", file=sys.stderr)
         for side in (PROGRAM, FLOOR, DESIGN):
@@ -276,45 +379,83 @@ def measure():
         for side in (PROGRAM, FLOOR):
             add("callgrind_open_", side, callgrind(drivers[side], "open", "*OpenFirstWindow*"))
 
+
 def median(values):
     v = sorted(a for a in values if not math.isnan(a))
     return (v[(len(v) - 1) // 2] + v[len(v) // 2]) / 2 if v else math.nan
-def divide(a, b):  # as the processor divides: by zero to an infinity, or to NaN
+
+
+def divide(a, b):
+    """As the processor divides: by zero to an infinity, or to NaN."""
     return a / b if b else math.nan if a == 0 or math.isnan(a) else math.copysign(math.inf, a * math.copysign(1, b))
-# Run by run, so that a run at a busier moment is compared with the floor of that same moment.
+
+
 def ratios(s, floor, difference=False):
+    """Run by run, so that a run at a busier moment is compared with the floor of that same moment."""
     return [p - f if difference else divide(p, f) for p, f in zip(s[PROGRAM], s[floor])]
-def numbers(values):  # four significant digits, whole numbers from 1000 on
+
+
+def numbers(values):
+    """Four significant digits, whole numbers from 1000 on."""
     return ", ".join("–" if math.isnan(v) else ("%.0f" if abs(v) >= 1000 else "%.4g") % v for v in values)
-def against(name, s, floor):  # the median of the runs' ratios, or for memory of the differences in KiB
+
+
+def against(name, s, floor):
+    """The median of the runs' ratios, or for memory of the differences in KiB."""
     v = median(ratios(s, floor, kb := name.endswith("_kb")))
     if not math.isfinite(v):
         return ""
     return ("+" if v >= 0 else "") + numbers([v]) + " KiB" if kb else numbers([v]) + " ×"
 
+
+def below(figure, limit, floor):
+    """A goal on the program's median ratio to a floor, or for memory its difference in KiB."""
+    kb = figure.endswith("_kb")
+    text = f"≤ {SIDE_NAMES[floor]} + {limit} KiB" if kb else f"≤ {limit:.2f} × {SIDE_NAMES[floor]}"
+    return figure, "f", limit, text, floor
+
+
 # The goals: on the program against a floor (f), on its median (p), absolute value (a) or worst run (w).
-GOALS = [(figure, "f", limit, f"≤ {SIDE_NAMES[floor]} + {limit} KiB" if figure.endswith("_kb")
-          else f"≤ {limit:.2f} × {SIDE_NAMES[floor]}", floor) for figure, limit, floor in (
-    ("out_painted_ms", 1.05, DESIGN), ("out_mapped_cpu_ms", 1.05, DESIGN), ("out_menu_VmRSS_kb", 1536, DESIGN),
-    ("out_painted_ms", 1.15, FLOOR), ("in_created_ms", 1.15, FLOOR), ("in_painted_server_ms", 1.15, FLOOR),
-    ("out_open_ms", 1.5, FLOOR), ("in_open_server_ms", 1.5, FLOOR), ("out_menu_VmRSS_kb", 4096, FLOOR),
-    ("out_menu_VmHWM_kb", 4096, FLOOR))] + [
-    ("mem_growth_kb", "p", 64, "≤ 64 KiB, a few pages", FLOOR), ("idle_menu_timer_events", "w", 0, "0 in every run", FLOOR),
-    ("idle_evaluation_timer_events", "w", 0, "0 in every run", FLOOR), ("lat_p99_ms", "p", 1.999, "< 2 ms", FLOOR),
-    ("countdown_idle_worst_ms", "p", 5, "≤ 5 ms", FLOOR), ("countdown_idle_last_ms", "a", 5, "within 5 ms", FLOOR),
-    ("countdown_busy_worst_ms", "p", 5, "≤ 5 ms", FLOOR), ("countdown_busy_last_ms", "a", 5, "within 5 ms", FLOOR)]
+GOALS = [
+    below("out_painted_ms", 1.05, DESIGN),
+    below("out_mapped_cpu_ms", 1.05, DESIGN),
+    below("out_menu_VmRSS_kb", 1536, DESIGN),
+    below("out_painted_ms", 1.15, FLOOR),
+    below("in_created_ms", 1.15, FLOOR),
+    below("in_painted_server_ms", 1.15, FLOOR),
+    below("out_open_ms", 1.5, FLOOR),
+    below("in_open_server_ms", 1.5, FLOOR),
+    below("out_menu_VmRSS_kb", 4096, FLOOR),
+    below("out_menu_VmHWM_kb", 4096, FLOOR),
+    ("mem_growth_kb", "p", 64, "≤ 64 KiB, a few pages", FLOOR),
+    ("idle_menu_timer_events", "w", 0, "0 in every run", FLOOR),
+    ("idle_evaluation_timer_events", "w", 0, "0 in every run", FLOOR),
+    ("lat_p99_ms", "p", 1.999, "< 2 ms", FLOOR),
+    ("countdown_idle_worst_ms", "p", 5, "≤ 5 ms", FLOOR),
+    ("countdown_idle_last_ms", "a", 5, "within 5 ms", FLOOR),
+    ("countdown_busy_worst_ms", "p", 5, "≤ 5 ms", FLOOR),
+    ("countdown_busy_last_ms", "a", 5, "within 5 ms", FLOOR),
+]
+
 
 def print_tables():
-    print("| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | |\n|---|---:|---:|---:|---|---|")
+    print("| goal | Tafelflink (worst run) | floor (or design floor) | against it | goal | |")
+    print("|---|---:|---:|---:|---|---|")
     for figure, on, limit, text, floor in GOALS:
-        s = figures.setdefault(figure, [[], [], []])  # a goal not measured has its row below too
+        # A goal not measured has its row below too.
+        s = figures.setdefault(figure, [[], [], []])
         p, worst = median(s[PROGRAM]), max(s[PROGRAM], default=math.nan)
         v = {"f": median(ratios(s, floor, figure.endswith("_kb"))), "a": abs(p), "w": worst, "p": p}[on]
         verdict = "not measured" if math.isnan(v) else "met" if v <= limit else "**missed**"
-        print(f"| `{figure}` | {numbers([p])} ({numbers([worst])}) | {numbers([median(s[floor])])} | "
-              f"{against(figure, s, floor)} | {text} | {verdict} |")
-    print("\n| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
-          "per run: Tafelflink; floor; ratio (; design floor; ratio) |\n|---|---:|---:|---:|---:|---:|---|")
+        print(
+            f"| `{figure}` | {numbers([p])} ({numbers([worst])}) | {numbers([median(s[floor])])} | "
+            f"{against(figure, s, floor)} | {text} | {verdict} |"
+        )
+    print(
+        "\n| figure | Tafelflink | floor | against the floor | design floor | against the design floor | "
+        "per run: Tafelflink; floor; ratio (; design floor; ratio) |"
+    )
+    print("|---|---:|---:|---:|---:|---:|---|")
     for name, s in sorted(figures.items()):
         row, runs = f"| `{name}` | {numbers([median(s[PROGRAM])])} | ", numbers(s[PROGRAM])
         for floor in (FLOOR, DESIGN):
@@ -328,7 +469,10 @@ def print_tables():
         for side in (s for s in range(3) if series[s]):
             print(f"\n`{name}`, {SIDE_NAMES[side]}: {numbers(series[side])}")
     if comments:
-        print("\nTimer events seen inside:\n\n" + "\n".join(f"- {c} (in {n} runs)" for c, n in sorted(comments.items())))
+        print("\nTimer events seen inside:\n")
+        for c, n in sorted(comments.items()):
+            print(f"- {c} (in {n} runs)")
+
 
 opt.update(zip(sys.argv[1::2], sys.argv[2::2]))
 if len(sys.argv) != 15 or len(opt) != 7:
@@ -340,7 +484,8 @@ except (error.DisplayError, RuntimeError) as e:
     sys.exit(f"run.py: {e}")
 try:
     measure()
-finally:  # the tables all the same, should the runner itself fail
+finally:
+    # The tables all the same, should the runner itself fail.
     print_tables()
 for failure in failures:
     print(f"run.py: {failure}", file=sys.stderr)
