@@ -22,7 +22,7 @@ std::unique_ptr<FloorWindow> Show(probe::PaintWatch& watch, int ms) {
 int Open() {
     probe::PaintWatch watch;
     const auto window = Show(watch, 500);
-    probe::ProcessPending();
+    QGuiApplication::sync();
     const auto click = [&] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(172, 100)); };
     return probe::MeasureOpen(watch, window->second.get(), click) ? 0 : 1;
 }

@@ -46,7 +46,7 @@ int Startup(qint64 mainNs) {
 void BackToMenu() {
     CloseEvaluation();
     SettleFocus();
-    probe::ProcessPending();
+    QGuiApplication::sync();
 }
 
 // A drill from the menu to its evaluation, its countdown run out by hand.
@@ -59,7 +59,7 @@ void RunOutDrill(TDrillForm* form) {
 int Open() {
     probe::PaintWatch watch;
     StartLikeMain(watch, 500);
-    probe::ProcessPending();
+    QGuiApplication::sync();
     // A window never shown has no photograph yet; asking for it would build the window.
     const bool before = Form2->Built() && Form2->Image1->Decoded();
     if (!probe::MeasureOpen(watch, Form2, [] { QTest::mouseClick(Form1->Button3, Qt::LeftButton); }))
@@ -77,7 +77,7 @@ int Idle(int ms) {
     ClickInto(Form1->Button3);
     Type(Form2, Expected(Form2));
     RunOutDrill(Form2);
-    probe::ProcessPending();
+    QGuiApplication::sync();
     probe::RunFor(1000);
     if (!Form5->isVisible() || boxes.seen.size() != 1)
         return 1;
@@ -101,7 +101,7 @@ int Latency(int answers) {
             form = d.form;
             ClickInto(d.button);
             watch.Watch(form);
-            probe::ProcessPending();
+            QGuiApplication::sync();
         }
         const int expected = form->Engine().ExpectedAnswer();
         TypeText(form->Edit1, QString::number(i % 2 == 0 ? expected : expected + 1));
@@ -170,10 +170,8 @@ int RunCountdown() {
         return Form2->Timer1->isActive() ? startedNs : 0;
     });
     // The drill runs out to its evaluation.
-    if (!counted ||
-        !probe::RunFor(5000, nullptr, [&] { return boxes.seen.size() == 1 && Form5->isVisible(); }))
-        return 1;
-    return 0;
+    const auto evaluated = [&] { return boxes.seen.size() == 1 && Form5->isVisible(); };
+    return counted && probe::RunFor(5000, nullptr, evaluated) ? 0 : 1;
 }
 
 // Each photograph decoded once cold, then REPEATS times by turns with Qt's own reader.

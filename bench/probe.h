@@ -91,12 +91,6 @@ inline void ServerRoundTrip() {
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
-inline void ProcessPending() {
-    QCoreApplication::processEvents();
-    ServerRoundTrip();
-    QCoreApplication::processEvents();
-}
-
 // Runs the event loop for a while, with one timer of its own (`ownTimer`), or until done() holds,
 // looked at whenever the loop is idle.
 inline bool RunFor(int ms, QObject** ownTimer = nullptr, const std::function<bool()>& done = {}) {
@@ -268,7 +262,7 @@ inline bool MeasureAnswers(PaintWatch& watch, int count,
     long waited = 0, preempted = 0;
     for (int i = 0; i < count; ++i) {
         const std::vector<QWidget*> shown = ready(i);
-        ProcessPending(); // every paint still pending done first
+        QGuiApplication::sync(); // every paint still pending done first
         watch.Arm(shown[0]);
         const qint64 wall = NowNs(), cpu0 = NowNs(CLOCK_THREAD_CPUTIME_ID);
         const auto before = Switches(RUSAGE_THREAD);

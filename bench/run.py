@@ -158,13 +158,11 @@ def add(prefix, side, result, run=0):
 
 def spawn(args, out="/dev/null"):
     """Its pid, or -1; BENCH_T0_NS is the clock read last before its start."""
-    actions = [
-        (os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
-        (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
-    ]
+    stdout = (os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    stdin = (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0)
     os.environ["BENCH_T0_NS"] = str(now_ns())
     try:
-        return os.posix_spawn(args[0], args, os.environ, file_actions=actions)
+        return os.posix_spawn(args[0], args, os.environ, file_actions=[stdout, stdin])
     except OSError:
         return -1
 
