@@ -126,7 +126,6 @@ class Watch:
             client.width, client.height = e.width, e.height
 
 
-# A measurement gives a dict, empty where it failed: a list of values by figure, the comments by "#".
 # The options by name, all needed: scripts/bench.sh gives each mode's.
 opt = {}
 # Per figure and side, a value per run (NaN: none); the lists: each side's of the last run.
@@ -143,7 +142,8 @@ def fail(text):
 
 
 def add(prefix, side, result, run=0):
-    """A measurement's figures, named prefix + name, into its run."""
+    """A measurement's figures, named prefix + name, into its run; a measurement gives a dict, empty
+    where it failed: a list of values by figure, the comments by "#"."""
     for c in result.pop("#", []):
         comments[f"{SIDE_NAMES[side]}: {c}"] += 1
     for name, values in result.items():
