@@ -62,7 +62,8 @@ void Form::EnsureBuilt() {
 }
 
 void Form::LoadFontsAhead() {
-    if (const std::function<void()> load = std::exchange(loadFonts_, nullptr); load && !Built())
+    // Once built (EnsureBuilt drops it) there is nothing left to load ahead.
+    if (const std::function<void()> load = std::exchange(loadFonts_, nullptr))
         load();
 }
 

@@ -22,13 +22,16 @@ class Form;
 
 namespace layout {
 
+// A pointer to a member of type T of the window's class.
+template <class Window, class T> using MemberOf = T Window::*;
+
 // Where the builder puts a made control: a pointer to a member of the window's class.
 class Member {
 public:
     Member() = default;
     // Implicit, so that a row says .member = &TForm1::Label1.
     template <class Window, class Object>
-    Member(Object* Window::* member)
+    Member(MemberOf<Window, Object*> member)
         : assign_([member](Form& form, QObject* object) {
               auto* typed = qobject_cast<Object*>(object);
               if (!typed)
@@ -37,7 +40,7 @@ public:
           }) {}
     // A control of a window that builds its controls when first shown.
     template <class Window, class Object>
-    Member(Part<Object> Window::* member)
+    Member(MemberOf<Window, Part<Object>> member)
         : assign_([member](Form& form, QObject* object) {
               auto* typed = qobject_cast<Object*>(object);
               if (!typed)

@@ -163,9 +163,9 @@ void TForm1::BuildMemo() {
 void TForm1::paintEvent(QPaintEvent* event) {
     tk::Form::paintEvent(event);
     // What the first screen does not need is done once it stands, one piece for each turn of the
-    // event loop so that input never waits long: the windows' icon (about 9 million instructions,
-    // a tenth of the start; the window manager puts it on the frame a moment later), then the
-    // hidden windows' fonts, which their first showing then finds ready.
+    // event loop so that input never waits long: the windows' icon (reading it was a tenth of the
+    // start; the window manager puts it on the frame a moment later), then the hidden windows'
+    // fonts, which their first showing then finds ready.
     if (!std::exchange(afterFirstPaintQueued_, true))
         AfterFirstPaint(0);
 }
