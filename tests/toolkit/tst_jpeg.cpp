@@ -4,9 +4,7 @@
 #include "picture.h"
 
 #include <QColor>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
@@ -109,8 +107,7 @@ bool Near(QColor actual, QColor expected, int tolerance) {
 }
 
 QByteArray Photograph(const QString& name) {
-    const QDir source = QFileInfo(QStringLiteral(__FILE__)).dir();
-    QFile file(source.filePath(QStringLiteral("../../assets/photos/") + name));
+    QFile file(QStringLiteral(TAFEL_PHOTOS_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     return file.readAll();
