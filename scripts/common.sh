@@ -47,6 +47,20 @@ ensure_locale() {
 # The build, and what the program needs when it runs: the fonts and Qt's German texts.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)
 
+# lintian as a distribution runs it on what it is given (a .changes brings the .dsc, the .debs and
+# the .buildinfo): every tag shown, pedantic and experimental ones too; errors and warnings fail.
+# A lintian older than the policy that debian/control follows (Debian 12's knows 4.6.2) would
+# warn of that alone: that one tag is left out there, and said so.
+lintian_check() {
+    local standards suppress=()
+    standards=$(sed -n 's/^Standards-Version: *//p' "${root:-.}/debian/control")
+    if ! grep -q "\"$standards" /usr/share/lintian/data/debian-policy/releases.json 2>/dev/null; then
+        say "NOTE: $(lintian --version) predates Debian policy $standards (debian/control): its newer-standards-version warning is left out"
+        suppress=(--suppress-tags newer-standards-version)
+    fi
+    lintian --pedantic --display-experimental --fail-on error,warning "${suppress[@]}" "$@"
+}
+
 # The build trees of the test command and their options. Each stage reuses the tree it needs:
 # configured once, when it has no cache yet, and then only brought up to date.
 test_tree_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON)

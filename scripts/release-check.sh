@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The stages of the test command that depend on the Debian release, run in a fresh minimal root
-# of each release named: the build with warnings as errors, the offscreen suite, the desktop
-# stage and the package stage. The root starts from a minbase tarball (mmdebstrap), cached under
-# build/releases/; the committed checkout is cloned into it, and scripts/test.sh there installs
-# what it needs, as on a new machine of that release. For Debian 13 the package built here on
-# the host (the one .deb a teacher downloads) is also installed on a second fresh root and started.
+# What depends on the Debian release, each in fresh minimal roots of each release named, into
+# which the committed checkout is cloned:
+#   - the Debian packages, in a root of their own, so that only debian/control's build
+#     dependencies are there: scripts/package.sh (dpkg-buildpackage, the tests included), lintian
+#     on the .changes, and the autopkgtest against the installed package (the null runner);
+#   - in a second root, the README's run command as on a new machine: scripts/run.sh under an X
+#     server, until the main menu's window is there (its title, read from the X server); then
+#     scripts/test.sh there with the build with warnings as errors, the offscreen suite, the
+#     desktop stage and the package stage, which checks the packages of the first root.
+# A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
+# the package built here on the host (the one .deb a teacher downloads) is also installed on a
+# third fresh root and started.
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
 #   scripts/release-check.sh --shell RELEASE  a shell in the last root of that release, kept
@@ -22,7 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=RELEASE_CHECK_KEEP,CI "$0" "$@"
 fi
 
-ensure_packages mmdebstrap git
+ensure_packages mmdebstrap git xvfb x11-utils
 
 cache=$root/build/releases
 mkdir -p "$cache"
@@ -111,17 +117,88 @@ cleanup_root() {
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
-# The release's own stages in a fresh root; the result line goes to $summary.
+# The Debian packages of the committed checkout built in a fresh root of the release, checked
+# with lintian and tested with autopkgtest there; they are left in $cache/$suite-packages. The
+# result line goes to $summary.
+check_packages() {
+    local suite=$1 dir start=$SECONDS verdict=ok
+    say "Debian $suite: the source package built in a fresh root, lintian, autopkgtest"
+    dir=$(fresh_root "$suite" "$suite-packages") || { echo "Debian $suite: FAILED: no root could be made" >>"$summary"; return 1; }
+    mkdir -p "$dir/work"
+    git clone -q --no-hardlinks "$root" "$dir/work/tafelflink"
+    in_root "$dir" "$suite" "set -e; cd /work/tafelflink && . scripts/common.sh
+        bash scripts/package.sh /work/package
+        say 'Checking the source and binary packages with lintian (pedantic)'
+        ensure_packages lintian autopkgtest
+        lintian_check /work/package/*.changes
+        say 'The autopkgtest against the installed package (null runner)'
+        autopkgtest --no-built-binaries --output-dir /work/autopkgtest /work/package/tafelflink_*.deb /work/tafelflink/ -- null" \
+        2>&1 | sed -u "s/^/[$suite packages] /" | tee "$cache/$suite-packages.log" || verdict=FAILED
+    rm -rf "$cache/$suite-packages.out"
+    if [ -d "$dir/work/package" ]; then
+        mkdir -p "$cache/$suite-packages.out"
+        cp "$dir"/work/package/*.* "$cache/$suite-packages.out/"
+    fi
+    local tests
+    tests=$(grep -E '^\[[^]]*\] (command-line|desktop-files|drill) +(PASS|FAIL|SKIP)' "$cache/$suite-packages.log" | sed 's/^\[[^]]*\] //' | awk '{ print $1 " " $2 }' | paste -sd ',' | sed 's/,/, /g')
+    echo "Debian $suite: the source package built, lintian and autopkgtest in a fresh root: $verdict in $(duration $((SECONDS - start))) (autopkgtest: ${tests:-none ran})" >>"$summary"
+    [ "$verdict" = ok ] || failed_lines "$cache/$suite-packages.log" >>"$summary"
+    cleanup_root "$dir"
+    [ "$verdict" = ok ]
+}
+
+# The README's run command in the fresh root $1: scripts/run.sh starts the trainer on an X server
+# of this machine (Xvfb; the root reaches its socket, which is abstract), and once the main
+# menu's window is there, by its title, the root's processes end.
+check_run_command() {
+    local dir=$1 suite=$2 display log=$cache/$2-run.log xvfb run i found=""
+    display=$(. tests/desktop/xsession.sh && xsession_free_display 150)
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$cache/$suite-xvfb.log" 2>&1 &
+    xvfb=$!
+    in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=:$display scripts/run.sh" >"$log" 2>&1 &
+    run=$!
+    # The packages, the build and the start: up to 20 minutes on a slow machine.
+    for ((i = 0; i < 2400; i++)); do
+        found=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
+        kill -0 "$run" 2>/dev/null || break
+        sleep 0.5
+    done
+    # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
+    pkill -TERM -P "$run" 2>/dev/null || true
+    kill "$run" 2>/dev/null || true
+    wait "$run" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    sed "s/^/[$suite run] /" "$log"
+    if [ -n "$found" ]; then
+        echo "[$suite run] the main menu's window: $(echo "$found" | sed 's/^ *//')"
+        return 0
+    fi
+    echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
+    return 1
+}
+
+# The run command, then the release's own stages of the test command, in a fresh root; the
+# result line goes to $summary.
 check_release() {
-    local suite=$1 dir start=$SECONDS rc=0
-    say "Debian $suite: the build, the offscreen suite, the desktop and the package stage in a fresh root"
+    local suite=$1 dir start=$SECONDS rc=0 run_verdict=ok run_time
+    say "Debian $suite: the run command, then the build, the offscreen suite, the desktop and the package stage in a fresh root"
     dir=$(fresh_root "$suite" "$suite") || { echo "Debian $suite: FAILED: no root could be made" >>"$summary"; return 1; }
     mkdir -p "$dir/work"
     git clone -q --no-hardlinks "$root" "$dir/work/tafelflink"
+    check_run_command "$dir" "$suite" 2>&1 | tee "$cache/$suite.log" || { run_verdict=FAILED; rc=1; }
+    run_time=$((SECONDS - start))
+    # The packages of the packages' root, checked by the package stage rather than built again.
+    local package_dir=""
+    if [ -d "$cache/$suite-packages.out" ]; then
+        mkdir -p "$dir/work/package"
+        cp "$cache/$suite-packages.out"/* "$dir/work/package/"
+        package_dir=/work/package
+    fi
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
-        TAFEL_STAGES='30-desktop 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 \
-        TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee "$cache/$suite.log" || true
+        TAFEL_STAGES='30-desktop 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 TAFEL_PACKAGE_DIR=$package_dir \
+        TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee -a "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true
     if [ -f "$dir/work/summary" ]; then
@@ -133,7 +210,7 @@ check_release() {
         rc=1
     fi
     [ "$rc" -eq 0 ] && verdict=passed || verdict=FAILED
-    echo "Debian $suite ($(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null || echo ?), Qt ${qt:-?}): $verdict in $(duration $((SECONDS - start))): $stages" >>"$summary"
+    echo "Debian $suite ($(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null || echo ?), Qt ${qt:-?}): $verdict in $(duration $((SECONDS - start))): run $run_verdict $(duration "$run_time"), $stages" >>"$summary"
     [ "$rc" -eq 0 ] || failed_lines "$cache/$suite.log" >>"$summary"
     cleanup_root "$dir"
     return "$rc"
@@ -143,15 +220,11 @@ check_release() {
 # started there, as a teacher does with one downloaded .deb for every machine.
 check_host_package() {
     local suite=$1 dir start=$SECONDS deb rc=0
-    deb=$(ls "$root"/build/test/tafelflink_*.deb 2>/dev/null | head -n 1) || true
+    deb=$(ls "$root"/build/package/tafelflink_*.deb 2>/dev/null | head -n 1) || true
     if [ -z "$deb" ]; then
-        say "Building this machine's package (build/test) for the check on Debian $suite"
-        ensure_packages "${build_packages[@]}" dpkg-dev file
-        cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON >/dev/null
-        cmake --build build/test -j "$(nproc)"
-        cpack --config build/test/CPackConfig.cmake -B build/test/package >/dev/null
-        cp build/test/package/tafelflink_*.deb build/test/
-        deb=$(ls "$root"/build/test/tafelflink_*.deb | head -n 1)
+        say "Building this machine's packages (build/package) for the check on Debian $suite"
+        DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck bash scripts/package.sh build/package
+        deb=$(ls "$root"/build/package/tafelflink_*.deb | head -n 1)
     fi
     say "Debian $suite: the package built on Debian $host_codename ($(basename "$deb")) installed on a fresh root and started"
     dir=$(fresh_root "$suite" "$suite-package") || { echo "Debian $suite: FAILED: no root could be made" >>"$summary"; return 1; }
@@ -183,6 +256,7 @@ trap 'rm -f "$summary"' EXIT
 status=0
 for release in "$@"; do
     suite=$(codename_of "$release")
+    check_packages "$suite" || status=1
     check_release "$suite" || status=1
     if [ "$suite" = trixie ] && [ "$host_codename" = bookworm ]; then
         check_host_package "$suite" || status=1

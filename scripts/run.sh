@@ -8,8 +8,9 @@ cd "$root"
 
 ensure_packages "${build_packages[@]}" qt6-qpa-plugins
 
-say "Configuring and building (build/release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The program only: the tests, and GoogleTest with them, are the test command's.
+say "Configuring and building the program (build/release)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target tafelflink
 
 # With options (--help, --version, Qt's -platform ...) the program answers for itself.

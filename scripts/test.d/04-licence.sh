@@ -11,7 +11,7 @@ missing=()
 while IFS= read -r file; do
     [ -f "$file" ] || continue
     head -n 3 "$file" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || missing+=("$file")
-done < <(git ls-files '*.cpp' '*.h' '*.sh' '*.py' '*CMakeLists.txt' '.ci/run')
+done < <(git ls-files '*.cpp' '*.h' '*.sh' '*.py' '*CMakeLists.txt' '.ci/run' 'debian/rules' 'debian/tests/*')
 if [ ${#missing[@]} -gt 0 ]; then
     printf 'FAILED: no SPDX line: %s\n' "${missing[@]}" >&2
     exit 1

@@ -2,17 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop files and the Debian package: validates the desktop entry and the AppStream
 # metainfo, runs the accessibility test where Qt's AT-SPI bridge is active (Xvfb and a session
-# bus with the accessibility bus), builds the .deb with CPack (kept in the build folder), checks
-# it with lintian, and installs, starts and removes it with scripts/check-package.sh, which
-# leaves a tafelflink package already on the machine alone.
-# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR.
-# Runs as root or as a user with sudo.
+# bus with the accessibility bus), validates the installed tree, builds the source and binary
+# packages with scripts/package.sh (dpkg-buildpackage, its tests included) into build/package,
+# checks them with lintian, builds them a second time to show that the .debs come out the same
+# (scripts/check-reproducible.sh), and installs, starts and removes the .deb with
+# scripts/check-package.sh, which leaves a tafelflink package already on the machine alone.
+# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
+# TAFEL_PACKAGE_DIR names packages made already (the release check's, from a root of their own):
+# then they are checked, not built. Runs as root or as a user with sudo.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 . scripts/common.sh
 
-ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg-dev fakeroot file xvfb xauth x11-utils \
+ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg-dev xvfb xauth x11-utils \
     dbus-daemon dbus-bin at-spi2-core
 
 build=${TAFEL_BUILD_DIR:-build/test}
@@ -52,16 +55,27 @@ for file in usr/bin/tafelflink "usr/share/applications/$app_id.desktop" "usr/sha
 done
 appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree"
 
-say "Building the Debian package"
-cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
-deb=$(ls "$work"/tafelflink_*.deb)
-dpkg-deb --field "$deb" Package Version Depends Recommends Section
-# Kept in the build folder: the release check installs it on other releases.
-rm -f "$build"/tafelflink_*.deb
-cp "$deb" "$build/"
+if [ -n "${TAFEL_PACKAGE_DIR:-}" ]; then
+    packages=$TAFEL_PACKAGE_DIR
+    say "The Debian packages made already, in $packages"
+else
+    packages=build/package
+    bash scripts/package.sh "$packages" || fail "the Debian packages (scripts/package.sh)"
+fi
+changes=$(ls "$packages"/*.changes 2>/dev/null | head -n 1)
+deb=$(ls "$packages"/tafelflink_*.deb 2>/dev/null | head -n 1)
+if [ -z "$changes" ] || [ -z "$deb" ]; then
+    fail "no packages in $packages"
+    exit 1
+fi
+dpkg-deb --field "$deb" Package Version Architecture Depends Section
 
-say "Checking the package with lintian"
-lintian --fail-on error --suppress-tags binary-has-unneeded-section "$deb" || fail "lintian"
+say "Checking the source and binary packages with lintian (pedantic)"
+lintian_check "$changes" || fail "lintian"
+
+if [ -z "${TAFEL_PACKAGE_DIR:-}" ]; then
+    bash scripts/check-reproducible.sh "$packages" build/reproducible || fail "the .debs of two builds differ"
+fi
 
 bash scripts/check-package.sh "$deb" || fail "start of the packaged program"
 

@@ -123,10 +123,13 @@ def answer(title, text):
 def answer_right(title, count=1):
     for _ in range(count):
         answer(title, str(task(title)))
+        # The result symbol (a tick) is named for a screen reader.
+        expect("richtig" in ui.texts(ui.window(title)), "no tick after a right answer")
 
 
 def answer_wrong(title):
     answer(title, str(task(title) + 1))
+    expect("falsch" in ui.texts(ui.window(title)), "no cross after a wrong answer")
 
 
 def back(title):
