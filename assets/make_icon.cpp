@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char IconName[] = "org.example.tafelflink";
 constexpr int Canvas = 64; // the shapes' coordinates, scaled to each size
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
@@ -135,11 +134,12 @@ bool Write(const QString& path, const QByteArray& data) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: make_icon <folder>\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: make_icon <folder> <icon name>\n", stderr);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString IconName = QString::fromLocal8Bit(argv[2]);
     const std::vector<Shape> shapes = Shapes();
     bool ok = out.mkpath(QStringLiteral("scalable")) &&
               Write(out.filePath(QStringLiteral("scalable/%1.svg").arg(IconName)), SvgDocument(shapes));

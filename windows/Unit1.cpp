@@ -61,7 +61,7 @@ const QStringList& HelpLines() {
         "",
         "Velloran",
         "---------------",
-        "tafelflink@example.org",
+        TAFEL_CONTACT,
     };
     return lines;
 }

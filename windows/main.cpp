@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Desktops group the five windows under the menu entry of this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tafelflink"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAFEL_APP_ID));
     tk::Application::PreferX11();
     tk::Application app(argc, argv);
     tk::InstallQtTranslation();

@@ -19,7 +19,6 @@ ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg
     dbus-daemon dbus-bin at-spi2-core
 
 build=${TAFEL_BUILD_DIR:-build/test}
-app_id=org.example.tafelflink
 status=0
 stage=$(mktemp -d)
 work=$(mktemp -d)
@@ -29,12 +28,13 @@ fail() {
     status=1
 }
 
-say "Validating the desktop entry and the AppStream metainfo"
-desktop-file-validate "packaging/$app_id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "packaging/$app_id.metainfo.xml" || fail "appstreamcli validate"
-
 say "Building the program and the packaging files ($build)"
 build_tree "$build" "${test_tree_options[@]}"
+app_id=$(sed -n 's/^TAFEL_APP_ID:INTERNAL=//p' "$build/CMakeCache.txt")
+
+say "Validating the desktop entry and the AppStream metainfo ($app_id)"
+desktop-file-validate "$build/packaging/$app_id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$build/packaging/$app_id.metainfo.xml" || fail "appstreamcli validate"
 
 # The offscreen platform has no accessibility bridge, so there the test checks the texts only;
 # here the events that a screen reader gets are checked as well.

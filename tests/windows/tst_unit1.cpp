@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(lines[21], QStringLiteral("Viel Spaß"));
         QCOMPARE(lines[24], QStringLiteral("Velloran"));
         QCOMPARE(lines[25], QString(15, QLatin1Char('-')));
-        QVERIFY(lines[26].endsWith(QStringLiteral("@example.org")));
+        QCOMPARE(lines[26], QStringLiteral(TAFEL_CONTACT));
         // The lines that end with a blank keep it.
         for (int line : {4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 18, 19})
             QVERIFY2(lines[line - 1].endsWith(QLatin1Char(' ')), qPrintable(lines[line - 1]));
