@@ -99,10 +99,10 @@ clang_format=clang-format-$llvm_major
 clang_packages=(clang-$llvm_major libclang-rt-$llvm_major-dev)
 
 # What failed, from a stage's log: the failed cases and checks with their places, the monkey's
-# findings and the sanitizers' reports, so that the end of a run (all that CI shows) names the
+# findings, the sanitizers' reports, lintian's errors and warnings and autopkgtest's failed tests, so that the end of a run (all that CI shows) names the
 # fault; the whole log stays where it is.
 failed_lines() {
-    grep -E '(FAILED +[a-z-]+ +[0-9.]+ s |FAIL! |Loc: \[|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|^(\[[^]]*\] )?[A-Za-z.]*(Failure|Error): | [0-9a-z-]+ FAILED [0-9]+m|FINDING at |ERROR: [A-Za-z]+Sanitizer|runtime error: )' "$1" |
+    grep -E '(FAILED +[a-z-]+ +[0-9.]+ s |FAIL! |Loc: \[|\(Failed\)|\(Timeout\)|\(Subprocess aborted\)|^(\[[^]]*\] )?[A-Za-z.]*(Failure|Error): | [0-9a-z-]+ FAILED [0-9]+m|FINDING at |ERROR: [A-Za-z]+Sanitizer|runtime error: |^(\[[^]]*\] )?[a-z0-9][a-z0-9+.-]* +FAIL( |$)|^(\[[^]]*\] )?[EW]: [a-z0-9+.-]+( source)?: )' "$1" |
         awk '!seen[$0]++' | tail -n "${2:-30}" | cut -c 1-400 | sed 's/^/    /'
     echo "    (the whole log: $1)"
 }

@@ -140,7 +140,7 @@ check_packages() {
         cp "$dir"/work/package/*.* "$cache/$suite-packages.out/"
     fi
     local tests
-    tests=$(grep -E '^\[[^]]*\] (command-line|desktop-files|drill) +(PASS|FAIL|SKIP)' "$cache/$suite-packages.log" | sed 's/^\[[^]]*\] //' | awk '{ print $1 " " $2 }' | paste -sd ',' | sed 's/,/, /g')
+    tests=$(grep -E '^\[[^]]*\] [a-z0-9][a-z0-9+.-]* +(PASS|FAIL|SKIP|FLAKY)( |$)' "$cache/$suite-packages.log" | sed 's/^\[[^]]*\] //' | awk '!seen[$1]++ { print $1 " " $2 }' | paste -sd ',' | sed 's/,/, /g')
     echo "Debian $suite: the source package built, lintian and autopkgtest in a fresh root: $verdict in $(duration $((SECONDS - start))) (autopkgtest: ${tests:-none ran})" >>"$summary"
     [ "$verdict" = ok ] || failed_lines "$cache/$suite-packages.log" >>"$summary"
     cleanup_root "$dir"
