@@ -97,7 +97,7 @@ desktop_run "$((first + 1))" metacity diagonal &
 metacity_run=$!
 # No Alt+Tab under kwin: kwin_x11 6.3 (Debian 13) switches no window on an XTEST Alt+Tab, with or
 # without its global shortcut daemon.
-desktop_run "$((first + 2))" kwin click@0.1,taskbar@0.3,taskbar@0.8 frames road click taskbar errorbox timeover fitscreen \
+desktop_run "$((first + 2))" kwin click@0.1,taskbar@0.3,taskbar@0.8 frames road click taskbar errorbox timeover fitscreen focusmark \
     focus-evaluation focus-errorbox &
 kwin_run=$!
 wait "$openbox_run" || status=1
