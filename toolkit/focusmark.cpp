@@ -3,7 +3,8 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPen>
+#include <QList>
+#include <QRect>
 #include <QStyleOption>
 
 namespace tk {
@@ -28,15 +29,18 @@ void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* opt
     const QRect mark = MarkRect(option->rect);
     if (mark.width() < 2 || mark.height() < 2)
         return;
+    // One dot, one gap, in the caption's colour: black on the light face, so the contrast is the
+    // caption's own. Dots as squares, not a dashed pen, so that they stay dots at every scale.
+    QList<QRect> dots;
+    for (int x = mark.left(); x <= mark.right(); x += 2)
+        dots << QRect(x, mark.top(), 1, 1) << QRect(x, mark.bottom(), 1, 1);
+    for (int y = mark.top() + 2; y < mark.bottom(); y += 2)
+        dots << QRect(mark.left(), y, 1, 1) << QRect(mark.right(), y, 1, 1);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    // One dot, one gap, in the caption's colour: black on the light face, and the face keeps its
-    // colour, so the contrast is the caption's own.
-    QPen pen(option->palette.color(QPalette::ButtonText), 1);
-    pen.setDashPattern({1, 1});
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(mark.adjusted(0, 0, -1, -1));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option->palette.color(QPalette::ButtonText));
+    painter->drawRects(dots);
     painter->restore();
 }
 

@@ -468,10 +468,11 @@ def focus_mark(node, title):
 
 
 def marked(what, title, name):
-    """A focus mark on the button: a dotted line has every second pixel inked, all round."""
+    """A focus mark on the button: a dotted line has about every second pixel inked, all round
+    (fewer where a scale factor such as 1.25 rounds the dots)."""
     time.sleep(0.3)  # painted
     share, ink, face, ratio, cut = focus_mark(control(title, name), title)
-    expect(share >= 0.4 and ratio >= 3,
+    expect(share >= 0.3 and ratio >= 3,
            f"{what}: no focus mark, {share:.0%} of the line marked, {ink} on {face} {ratio:.1f}:1")
     return f"{what} {share:.0%} {ratio:.1f}:1" + (" (its foot cut off by the frame)" if cut else "")
 
