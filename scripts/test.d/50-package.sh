@@ -47,9 +47,14 @@ say "Installing into a staging folder and validating the installed tree"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 for file in usr/bin/tafelflink "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-    "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    "usr/share/icons/hicolor/256x256/apps/$app_id.png" usr/share/man/man1/tafelflink.1.gz \
+    usr/share/man/de/man1/tafelflink.1.gz usr/share/doc/tafelflink/guide.html; do
     [ -f "$stage/$file" ] || fail "not installed: /$file"
 done
+# man finds the German page for a German reader, and the guide is a page without Markdown.
+MANPATH="$stage/usr/share/man" MANWIDTH=80 man -L de tafelflink 2>&1 | grep -q '^BEZEICHNUNG' ||
+    fail "man -L de tafelflink shows no German page"
+/usr/bin/python3 tools/guidehtml.py --check "$stage/usr/share/doc/tafelflink/guide.html" || fail "the installed guide"
 appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree"
 
 say "Building the Debian package"
