@@ -4,6 +4,7 @@
 #include "probe.h"
 #include "windowtest.h"
 
+#include "focusmark.h"
 #include "jpeg.h"
 #include "picture.h"
 
@@ -27,6 +28,7 @@ int Startup(qint64 mainNs) {
     qint64 laps[6] = {};
     const auto create = [&laps] {
         int lap = 0;
+        tk::InstallFocusMark();
         laps[0] = probe::NowNs();
         const auto make = [&](auto*& form) {
             form = new std::remove_reference_t<decltype(*form)>;

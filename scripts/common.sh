@@ -44,8 +44,10 @@ ensure_locale() {
     as_root locale-gen >/dev/null
 }
 
-# The build, and what the program needs when it runs: the fonts and Qt's German texts.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)
+# The build (python3-markdown makes the installed guide's HTML page), and what the program needs
+# when it runs: the fonts and Qt's German texts.
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n
+    python3-markdown)
 
 # lintian as a distribution runs it on what it is given (a .changes brings the .dsc, the .debs and
 # the .buildinfo): every tag shown, pedantic and experimental ones too; errors and warnings fail.

@@ -47,6 +47,24 @@ QString AsTyped(const QStringList& arguments, const QString& name) {
     return name;
 }
 
+// The parser's own errors are English (no translation is loaded before the application object
+// exists): the ones it gives are said in the program's words, and any other stands apart as Qt's.
+QString InGerman(const QString& qtError) {
+    static const struct {
+        const char* qt;
+        const char* own;
+    } Errors[] = {
+        {"Missing value after '", "der Option \u201E%1\u201C fehlt der Wert"},
+        {"Unexpected value after '", "die Option \u201E%1\u201C erwartet keinen Wert"},
+    };
+    for (const auto& error : Errors) {
+        const QString start = QString::fromLatin1(error.qt);
+        if (qtError.startsWith(start) && qtError.endsWith(u"'."))
+            return QString::fromUtf8(error.own).arg(qtError.mid(start.size()).chopped(2).section(u'=', 0, 0));
+    }
+    return QStringLiteral("fehlerhafter Aufruf; Meldung von Qt: %1").arg(qtError);
+}
+
 enum class Start { Gui, Done, Failed };
 
 struct CommandLine {
@@ -76,7 +94,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
         const QStringList unknown = parser.unknownOptionNames();
         problem =
             unknown.isEmpty()
-                ? QStringLiteral("fehlerhafter Aufruf: %1").arg(parser.errorText())
+                ? InGerman(parser.errorText())
                 : QStringLiteral("unbekannte Option \u201E%1\u201C").arg(AsTyped(arguments, unknown.first()));
     } else if (!parser.positionalArguments().isEmpty()) {
         problem =
@@ -112,8 +130,8 @@ int main(int argc, char** argv) {
     // Qt aborts without a display; say so plainly instead.
     if (!commandLine.platformGiven && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {
-        std::fputs("tafelflink: no display found; start it on a graphical desktop, or try it under Xvfb: "
-                   "xvfb-run -a tafelflink\n",
+        std::fputs("tafelflink: keine Anzeige gefunden; bitte auf einer grafischen Oberfläche starten oder "
+                   "ohne Bildschirm unter Xvfb ausprobieren: xvfb-run -a tafelflink\n",
                    stderr);
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "focusmark.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +14,7 @@
 #include <QPixmap>
 
 void CreateForms() {
+    tk::InstallFocusMark();
     Form1 = new TForm1;
     Form2 = new TForm2;
     Form3 = new TForm3;

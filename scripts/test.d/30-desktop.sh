@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
-# openbox and once with metacity (the two run side by side, each on a display of its own). Each
-# run is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames,
-# resizing, maximising, the drill road, activation and focus, the time-over road, the access key,
-# and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the texts measured in
-# pixels) and the toolkit's desktop tests. The focus cases (the user's choice of a window right
-# after the program hid one or closed a box) run every way at every delay under openbox, and one
-# delay for each way elsewhere. Then, under each of the two, the windows on small screens: 1024 x
-# 600, 1366 x 768 at QT_SCALE_FACTOR=1.25, and 1024 x 600 with a 40 px panel at the bottom. KDE's
-# window manager (kwin_x11) runs beside them with the road, the click, the task bar, the boxes and
-# the focus cases. Then GNOME's Wayland session (mutter with its own Xwayland), where X input does
-# not reach mutter's own frames and shortcuts (no drags, no Alt+Tab) and the root window gives no
-# picture: the cases that need neither. Then the Wayland check: under weston with XWayland the
-# main window is an X window, with the design's outer size.
+# openbox and once with metacity (the two run side by side, each on a display of its own). Each run
+# is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames, resizing,
+# maximising, the drill road, activation and focus, the time-over road, the access key, the buttons'
+# focus mark, and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the texts and
+# of the focus mark measured in pixels) and the toolkit's desktop tests. The focus cases (the user's
+# choice of a window right after the program hid one or closed a box) run every way at every delay
+# under openbox, and one delay for each way elsewhere. Then, under each of the two, the windows on
+# small screens: 1024 x 600, 1366 x 768 at QT_SCALE_FACTOR=1.25, and 1024 x 600 with a 40 px panel
+# at the bottom. KDE's window manager (kwin_x11) runs beside them with the road, the click, the task
+# bar, the boxes, the focus mark and the focus cases. Then GNOME's Wayland session (mutter with its
+# own Xwayland), where X input does not reach mutter's own frames and shortcuts (no drags, no
+# Alt+Tab) and the root window gives no picture: the cases that need neither. Then the Wayland
+# check: under weston with XWayland the main window is an X window, with the design's outer size.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
 # TAFEL_DESKTOP_DISPLAY sets the first of the three display numbers used (default 30); mutter
 # chooses its own.
@@ -97,7 +97,7 @@ desktop_run "$((first + 1))" metacity diagonal &
 metacity_run=$!
 # No Alt+Tab under kwin: kwin_x11 6.3 (Debian 13) switches no window on an XTEST Alt+Tab, with or
 # without its global shortcut daemon.
-desktop_run "$((first + 2))" kwin click@0.1,taskbar@0.3,taskbar@0.8 frames road click taskbar errorbox timeover fitscreen \
+desktop_run "$((first + 2))" kwin click@0.1,taskbar@0.3,taskbar@0.8 frames road click taskbar errorbox timeover fitscreen focusmark \
     focus-evaluation focus-errorbox &
 kwin_run=$!
 wait "$openbox_run" || status=1

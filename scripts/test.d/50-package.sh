@@ -15,7 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 . scripts/common.sh
 
-ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg-dev xvfb xauth x11-utils \
+ensure_packages "${build_packages[@]}" desktop-file-utils appstream lintian dpkg-dev man-db xvfb xauth x11-utils \
     dbus-daemon dbus-bin at-spi2-core
 
 build=${TAFEL_BUILD_DIR:-build/test}
@@ -50,9 +50,14 @@ say "Installing into a staging folder and validating the installed tree"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 for file in usr/bin/tafelflink "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-    "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    "usr/share/icons/hicolor/256x256/apps/$app_id.png" usr/share/man/man1/tafelflink.1 \
+    usr/share/man/de/man1/tafelflink.1 usr/share/doc/tafelflink/guide.html; do
     [ -f "$stage/$file" ] || fail "not installed: /$file"
 done
+# man finds the German page for a German reader, and the guide is a page without Markdown.
+MANPATH="$stage/usr/share/man" MANWIDTH=80 man -L de tafelflink 2>&1 | grep -q '^BEZEICHNUNG' ||
+    fail "man -L de tafelflink shows no German page"
+/usr/bin/python3 tools/guidehtml.py --check "$stage/usr/share/doc/tafelflink/guide.html" || fail "the installed guide"
 appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree"
 
 if [ -n "${TAFEL_PACKAGE_DIR:-}" ]; then
@@ -69,6 +74,11 @@ if [ -z "$changes" ] || [ -z "$deb" ]; then
     exit 1
 fi
 dpkg-deb --field "$deb" Package Version Architecture Depends Section
+# The package's own pages: man finds the German one, and the guide is the HTML page.
+dpkg-deb -x "$deb" "$work/deb"
+MANPATH="$work/deb/usr/share/man" MANWIDTH=80 man -L de tafelflink 2>&1 | grep -q '^BEZEICHNUNG' ||
+    fail "man -L de tafelflink shows no German page from the package"
+/usr/bin/python3 tools/guidehtml.py --check "$work/deb/usr/share/doc/tafelflink/guide.html" || fail "the packaged guide"
 
 say "Checking the source and binary packages with lintian (pedantic)"
 lintian_check "$changes" || fail "lintian"

@@ -397,15 +397,15 @@ def dark_ink_on_light(what, measured):
 
 def case_dark_theme():
     """Under a dark desktop theme (GTK's Adwaita dark through Qt's gtk3 platform theme) the help
-    text, the menu's heading, the task and the error box are dark ink on light ground, measured
-    in the pixels on the screen."""
+    text, the menu's heading, the task and the error box are dark ink on light ground, and the
+    focus marks on "Ende" and the error box's "OK" stand out, measured in the pixels on the screen."""
     global program
     stop()
     program = xdesk.Program(program_path, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORMTHEME": "gtk3",
                                            "GTK_THEME": "Adwaita:dark"})
     focus_on(MENU, timeout=10)
     xdesk.wait_for("the menu on the accessibility bus", lambda: ui.window(MENU), timeout=10)
-    said = []
+    said = [marked("focus mark on Ende", MENU, "Ende")]
     xdesk.click_on(control(MENU, "Hilfe"))
     memo = control(MENU, "Anleitung")
     xdesk.wait_for("the help text", lambda: xdesk.showing(memo))
@@ -422,11 +422,111 @@ def case_dark_theme():
     time.sleep(0.3)
     text = [c for c in ui.children(ui.window("tafelflink")) if c.name.startswith("'x'")][0]
     said.append(dark_ink_on_light("error box", ink_on(text, inset=0)))
+    said.append(marked("focus mark on OK", "tafelflink", "OK"))
     xdesk.key("Return")
     focus_on(SMALL)
     stop()
     program = None
     start()
+    return "; ".join(said)
+
+
+def focus_mark(node, title):
+    """The focus mark on a button, from pixels: on each side of the face, the line a few pixels in
+    where the most pixels stand out by 3 : 1 or more from the face next to them, two pixels
+    further in, where the face is even (it is a gradient from top to bottom, so the neighbour is
+    taken in the same row).
+    Returns the least share of such pixels over the four sides, the darkest of them, the face
+    beside it and their contrast. A side that the window's client area cuts off (a title bar
+    taller than the design allows for) is left out."""
+    x, y, w, h = xdesk.extents(node)
+    picture = xdesk.Picture((x, y, w, h))
+    cx, cy, cw, ch = xdesk.client_rect(xdesk.window(title))
+    shown = min(h, cy + ch - y)
+
+    def side(points):
+        """The best of the lines 2 to 8 pixels in from one edge, as (share, ink, face)."""
+        best = (0.0, None, None)
+        for inset in range(2, 9):
+            triples = [(picture.pixel(*line), picture.pixel(*inner), picture.pixel(*beyond))
+                       for line, inner, beyond in points(inset)]
+            pairs = [(p, q) for p, q, r in triples if xdesk.contrast(q, r) < 1.5]
+            marks = [(p, q) for p, q in pairs if xdesk.contrast(p, q) >= 3]
+            if pairs and len(marks) / len(pairs) > best[0]:
+                ink, face = min(marks, key=lambda m: xdesk.luminance(m[0]))
+                best = (len(marks) / len(pairs), ink, face)
+        return best
+
+    # Each side's line, short of the corners where the sides meet the bevel.
+    across, down = range(10, w - 10), range(10, h - 10)
+    sides = [side(lambda i: [((c, i), (c, i + 2), (c, i + 3)) for c in across]),
+             side(lambda i: [((i, r), (i + 2, r), (i + 3, r)) for r in down if r < shown]),
+             side(lambda i: [((w - 1 - i, r), (w - 3 - i, r), (w - 4 - i, r)) for r in down if r < shown])]
+    if shown == h:
+        sides.append(side(lambda i: [((c, h - 1 - i), (c, h - 3 - i), (c, h - 4 - i)) for c in across]))
+    share, ink, face = min(sides, key=lambda s: s[0])
+    if ink is None:
+        return 0.0, None, None, 0.0, shown < h
+    return share, ink, face, xdesk.contrast(ink, face), shown < h
+
+
+def marked(what, title, name):
+    """A focus mark on the button: a dotted line has about every second pixel inked, all round
+    (fewer where a scale factor such as 1.25 rounds the dots)."""
+    time.sleep(0.3)  # painted
+    share, ink, face, ratio, cut = focus_mark(control(title, name), title)
+    expect(share >= 0.3 and ratio >= 3,
+           f"{what}: no focus mark, {share:.0%} of the line marked, {ink} on {face} {ratio:.1f}:1")
+    return f"{what} {share:.0%} {ratio:.1f}:1" + (" (its foot cut off by the frame)" if cut else "")
+
+
+def unmarked(what, title, name):
+    share, ink, face, _, _ = focus_mark(control(title, name), title)
+    expect(share < 0.2, f"{what} shows a focus mark without the focus: {share:.0%}, {ink} on {face}")
+
+
+def tab_to(title, name, most=4):
+    """Tab until the control of this name has the focus."""
+    for _ in range(most):
+        focused = ui.focused(ui.window(title))
+        if focused is not None and focused.name == name:
+            return
+        xdesk.key("Tab")
+        time.sleep(0.1)
+    raise Failure(f"Tab does not reach '{name}' in '{title}'")
+
+
+def case_focus_mark():
+    """From the first screen on, before any key is pressed, the focused button shows a focus mark
+    inside its face that stands out from it by 3 : 1 or more; Tab takes it from button to button
+    round the menu, and the drill's and the evaluation's "Zurück" and the error box's "OK" show
+    it too. Buttons without the focus show none."""
+    stop()
+    start()
+    said = [marked("Ende at start", MENU, "Ende")]
+    unmarked("Hilfe", MENU, "Hilfe")
+    previous = "Ende"
+    for name in ("Quadratzahlen", "großer Einmaleins-Coach", "kleiner Einmaleins-Coach", "Hilfe", "Ende"):
+        xdesk.key("Tab")
+        xdesk.wait_for(f"the focus on '{name}'", lambda: ui.focused(ui.window(MENU)).name == name, 2)
+        said.append(marked(name, MENU, name))
+        unmarked(previous, MENU, previous)
+        previous = name
+    open_drill(SMALL)
+    xdesk.type_text("x")
+    xdesk.key("Return")
+    focus_on("tafelflink")
+    said.append(marked("error box OK", "tafelflink", "OK"))
+    xdesk.key("Return")
+    focus_on(SMALL)
+    xdesk.key("ctrl+a", "BackSpace")
+    unmarked("drill Zurück", SMALL, "Zurück")
+    tab_to(SMALL, "Zurück")
+    said.append(marked("drill Zurück", SMALL, "Zurück"))
+    xdesk.key("Return")
+    focus_on(EVALUATION)
+    said.append(marked("evaluation Zurück", EVALUATION, "Zurück"))
+    close_evaluation()
     return "; ".join(said)
 
 
@@ -670,6 +770,7 @@ CASES = {
     "timeover": case_time_over,
     "accesskey": case_access_key,
     "darktheme": case_dark_theme,
+    "focusmark": case_focus_mark,
     "fitscreen": case_fit_screen,
     "dockarrives": case_dock_arrives,
     "focus-evaluation": case_focus_after_evaluation,

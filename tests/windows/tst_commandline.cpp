@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -18,6 +20,26 @@ QProcessEnvironment WithoutDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     return env;
+}
+
+// English words of the kind Qt's and a programmer's messages are made of, and that are no German
+// words. Quoted parts (what the user typed), options and the rest of a line after Qt's
+// own message are not the program's words and are left out.
+bool SaysEnglish(const QString& line, QString* word) {
+    static const QStringList English = {
+        "a",   "after",   "and", "display",    "error",   "found", "help",    "invalid", "is",
+        "it",  "missing", "no",  "not",        "of",      "on",    "options", "or",      "shows",
+        "the", "to",      "try", "unexpected", "unknown", "usage", "value",   "with",    "without"};
+    QString own = line.section(QStringLiteral("Meldung von Qt:"), 0, 0);
+    own.remove(QRegularExpression(QStringLiteral("\u201E[^\u201C]*\u201C")));
+    for (const QString& token :
+         own.split(QRegularExpression(QStringLiteral("[\\s,;:.()\\[\\]]+")), Qt::SkipEmptyParts)) {
+        if (!token.startsWith(u'-') && English.contains(token.toLower())) {
+            *word = token;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -54,10 +76,17 @@ private slots:
                                                    << "unbekannte Option";
         QTest::newRow("an argument") << QStringList{"aufgaben.txt"} << 2 << ""
                                      << "unerwartetes Argument \u201Eaufgaben.txt\u201C";
-        QTest::newRow("Qt option without its value") << QStringList{"-platform"} << 2 << ""
-                                                     << "-platform";
-        QTest::newRow("no display") << QStringList{} << 1 << ""
-                                    << "no display found";
+        QTest::newRow("Qt option without its value")
+            << QStringList{"-platform"} << 2 << "" << "der Option \u201E-platform\u201C fehlt der Wert";
+        QTest::newRow("long option without its value")
+            << QStringList{"--style"} << 2 << "" << "der Option \u201E--style\u201C fehlt der Wert";
+        QTest::newRow("a value to help") << QStringList{"--help=ja"} << 2 << ""
+                                         << "die Option \u201E--help\u201C erwartet keinen Wert";
+        QTest::newRow("a value to version") << QStringList{"-version=2"} << 2 << ""
+                                            << "die Option \u201E-version\u201C erwartet keinen Wert";
+        QTest::newRow("no display")
+            << QStringList{} << 1 << ""
+            << "keine Anzeige gefunden; bitte auf einer grafischen Oberfläche starten";
     }
 
     void answersWithoutAWindow() {
@@ -86,6 +115,9 @@ private slots:
             QVERIFY2(stdErr.startsWith(QStringLiteral("tafelflink: ")), qPrintable(stdErr));
             QVERIFY2(stdErr.contains(error), qPrintable(stdErr));
         }
+        QString word;
+        for (const QString& line : (stdOut + stdErr).split(u'\n'))
+            QVERIFY2(!SaysEnglish(line, &word), qPrintable(QStringLiteral("\"%1\" in: %2").arg(word, line)));
     }
 
     void helpNamesEachOption() {
