@@ -158,15 +158,17 @@ check_run_command() {
     in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=:$display scripts/run.sh" >"$log" 2>&1 &
     run=$!
     # The packages, the build and the start: up to 20 minutes on a slow machine.
-    for ((i = 0; i < 2400; i++)); do
+    for ((i = 0; i < 1200; i++)); do
         found=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
         kill -0 "$run" 2>/dev/null || break
-        sleep 0.5
+        sleep 1
     done
     # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
     pkill -TERM -P "$run" 2>/dev/null || true
     kill "$run" 2>/dev/null || true
     wait "$run" 2>/dev/null || true
+    # The program ends with the root's processes, before its X server does.
+    sleep 1
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     sed "s/^/[$suite run] /" "$log"
