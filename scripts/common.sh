@@ -45,7 +45,7 @@ ensure_locale() {
 }
 
 # The build, and what the program needs when it runs: the fonts and Qt's German texts.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core qt6-translations-l10n)
 
 # The build trees of the test command and their options. Each stage reuses the tree it needs:
 # configured once, when it has no cache yet, and then only brought up to date.
