@@ -320,6 +320,10 @@ void Form::closeEvent(QCloseEvent* event) {
 
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // A window that the window system hid (minimised, with its box) is still the program's active
+    // one: the focus that comes back to it is no activation.
+    if (event->spontaneous())
+        return;
     if (auto* app = Application::Instance())
         app->FormHidden(this, hadFocusAtHide_);
 }
