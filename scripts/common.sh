@@ -46,8 +46,8 @@ ensure_locale() {
 
 # The build (python3-markdown makes the installed guide's HTML page), and what the program needs
 # when it runs: the fonts and Qt's German texts.
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev fonts-dejavu-core qt6-translations-l10n
-    python3-markdown)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core
+    qt6-translations-l10n python3-markdown)
 
 # lintian as a distribution runs it on what it is given (a .changes brings the .dsc, the .debs and
 # the .buildinfo): every tag shown, pedantic and experimental ones too; errors and warnings fail.

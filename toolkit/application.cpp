@@ -184,9 +184,15 @@ void Application::HoldFocus() {
     holdUntil_ = clock_.elapsed() + FallbackFocusTime;
     qCDebug(lcFocus) << clock_.elapsed() << "hold for" << target->windowTitle();
     QTimer::singleShot(0, this, [this, target] {
-        if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow())
+        if (target && target == activeForm_ && CanTakeFocus(target) && !target->isActiveWindow())
             RequestFocus(target);
     });
+}
+
+bool Application::CanTakeFocus(const Form* form) {
+    // A minimised window counts as visible, but the window manager refuses it the focus (mutter
+    // marks it as demanding attention), and Qt would take it for the focused window meanwhile.
+    return form->isVisible() && !form->isMinimized();
 }
 
 void Application::RequestFocus(Form* form) {
@@ -221,14 +227,14 @@ void Application::FocusWindowChanged(QWindow* window) {
         focusRequests_.erase(focusRequests_.begin(), answered.base());
         if (stale)
             return;
-    } else if (fallback && activeForm_ && activeForm_ != form && activeForm_->isVisible()) {
+    } else if (fallback && activeForm_ && activeForm_ != form && CanTakeFocus(activeForm_)) {
         // The window manager's fallback. A click that made this change reaches the program just
         // after the focus: the undo waits for the events already queued, and the click's own
         // activation then stands.
         undoTo_ = activeForm_;
         QTimer::singleShot(0, this, [this] {
             Form* target = std::exchange(undoTo_, nullptr);
-            if (target && target == activeForm_ && target->isVisible() && !target->isActiveWindow() &&
+            if (target && target == activeForm_ && CanTakeFocus(target) && !target->isActiveWindow() &&
                 !exiting_) {
                 qCDebug(lcFocus) << clock_.elapsed() << "fallback undone";
                 RequestFocus(target);

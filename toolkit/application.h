@@ -65,6 +65,8 @@ protected:
 private:
     void FocusWindowChanged(QWindow* window);
     void RequestFocus(Form* form);
+    // Whether the window can take the focus that the program hands back to it.
+    static bool CanTakeFocus(const Form* form);
     // After the program hid a window or closed a box that had the focus, the window manager
     // hands the focus to a window of its choice: keep it on the active form.
     void HoldFocus();

@@ -19,9 +19,11 @@ namespace tk {
 // the default button that Enter clicks, access keys, and the outer size of the frame.
 //
 // Geometry: the design gives each window's outer frame. The client size is fitted to it once,
-// when the window manager's frame is first known; from then on size, place and maximised state
-// belong to the user and the window manager, also across hiding and showing. The controls stand
-// at fixed places from the top-left corner, so a larger window only shows more background.
+// when the window manager's frame is first known. A frame taller or wider than the design allows
+// for would cut off the lowest or rightmost controls: the window then grows by the difference,
+// within the usable area. From then on size, place and maximised state belong to the user and
+// the window manager, also across hiding and showing. The controls stand at fixed places from
+// the top-left corner, so a larger window only shows more background.
 // The frame lies inside the usable area of its screen: at its first show the designed frame is
 // moved by the least distance that makes it fit, and so is the frame on a change of its screen
 // or of that screen's usable area; a frame that fits keeps its place.
@@ -76,6 +78,8 @@ protected:
 
 private:
     void FitOuterSize();
+    // The client size that holds every control, from the top-left corner.
+    QSize ControlsExtent() const;
     QMargins FrameMargins() const;
     // The outer frame as the window manager has made it (the client area before it is framed).
     QRect OuterGeometry() const;

@@ -3,13 +3,16 @@
 
 #include "application.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,12 +62,27 @@ QString Breakable(const QString& text) {
     return out;
 }
 
+// A box at least this wide shows its whole title in the title bar: the title in the largest of
+// the window managers' usual title fonts (bold, 11 points), beside room for the frame's buttons.
+int TitleBarWidth(const QString& title) {
+    constexpr int ButtonsAllowance = 4 * 32;
+    constexpr int TitlePadding = 32;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(font.pointSizeF(), 11.0));
+    return QFontMetrics(font).horizontalAdvance(title) + ButtonsAllowance + TitlePadding;
+}
+
 } // namespace
 
-MessageBox::MessageBox(Icon icon, const QString& text) {
+MessageBox::MessageBox(Icon icon, const QString& text, QWidget* owner) : QDialog(owner) {
     setWindowTitle(Application::Title());
     setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog for a window of the program: window managers then offer no minimise or maximise
+    // button, which a box that blocks the whole program has no use for.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     const QRect screen = QGuiApplication::primaryScreen()
                              ? QGuiApplication::primaryScreen()->availableGeometry()
@@ -107,6 +125,9 @@ MessageBox::MessageBox(Icon icon, const QString& text) {
     column->addLayout(row);
     column->addSpacing(8);
     column->addLayout(buttons);
+    const QMargins margins = column->contentsMargins();
+    column->addSpacerItem(new QSpacerItem(TitleBarWidth(windowTitle()) - margins.left() - margins.right(), 0,
+                                          QSizePolicy::Fixed, QSizePolicy::Fixed));
 
     adjustSize();
     // Many line breaks make a box taller than the screen even within the length limit: cut more
@@ -157,11 +178,23 @@ void MessageBox::setVisible(bool visible) {
 
 namespace {
 
+// The window a box belongs to: the active one, or else the main window, if it stands on the
+// screen. A window manager hides the boxes of a window that is minimised or closed.
+QWidget* BoxOwner() {
+    auto* app = Application::Instance();
+    if (!app)
+        return nullptr;
+    for (Form* form : {app->ActiveForm(), app->MainForm()})
+        if (form && form->isVisible() && !form->isMinimized())
+            return form;
+    return nullptr;
+}
+
 // Both kinds of box: shown modally, and the focus handed back to the active window afterwards.
 void RunBox(MessageBox::Icon icon, const QString& text) {
     if (Application::Exiting())
         return;
-    MessageBox box(icon, text);
+    MessageBox box(icon, text, BoxOwner());
     box.exec();
     if (auto* app = Application::Instance())
         app->ModalBoxClosed(box.HadFocusAtClose());

@@ -12,11 +12,13 @@ namespace tk {
 // The program's two kinds of message box: a modal dialog centred on the screen, captioned with
 // the application title, its text shown as plain text (never as markup) and wrapped to at most
 // half the screen's width, above one "OK" button that is both the default and the cancel button.
+// It is at least as wide as its title needs in the title bar.
 class MessageBox final : public QDialog {
     Q_OBJECT
 public:
     enum class Icon { None, Stop };
-    MessageBox(Icon icon, const QString& text);
+    // The box is a dialog of owner (its transient parent), when one is given.
+    MessageBox(Icon icon, const QString& text, QWidget* owner = nullptr);
 
     // The text shown: the one given, or its beginning and end when it would not fit the screen.
     QString Text() const;

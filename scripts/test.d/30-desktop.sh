@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
-# openbox and once with metacity (the two run side by side, each on a display of its own). Each run
-# is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames, resizing,
-# maximising, the drill road, activation and focus, the time-over road, the access key, the buttons'
-# focus mark, and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the texts and
-# of the focus mark measured in pixels) and the toolkit's desktop tests. The focus cases (the user's
-# choice of a window right after the program hid one or closed a box) run every way at every delay
-# under openbox, and one delay for each way elsewhere. Then, under each of the two, the windows on
-# small screens: 1024 x 600, 1366 x 768 at QT_SCALE_FACTOR=1.25, and 1024 x 600 with a 40 px panel
-# at the bottom. KDE's window manager (kwin_x11) runs beside them with the road, the click, the task
-# bar, the boxes, the focus mark and the focus cases. Then GNOME's Wayland session (mutter with its
-# own Xwayland), where X input does not reach mutter's own frames and shortcuts (no drags, no
-# Alt+Tab) and the root window gives no picture: the cases that need neither. Then the Wayland
-# check: under weston with XWayland the main window is an X window, with the design's outer size.
+# openbox and once with metacity (the two run side by side, each on a display of its own). Each
+# run is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames with
+# every control inside, resizing, maximising, the drill road, activation and focus, the boxes as
+# dialogs showing their title, a rolled-up drill window, the time-over road, the access key, the
+# buttons' focus mark, and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the
+# texts and of the focus mark measured in pixels) and the toolkit's desktop tests. The focus cases
+# (the user's choice of a window right after the program hid one or closed a box) run every way at
+# every delay under openbox, and one delay for each way elsewhere. Then, under each of the two, the
+# windows on small screens: 1024 x 600, 1366 x 768 at QT_SCALE_FACTOR=1.25, and 1024 x 600 with a
+# 40 px panel at the bottom. KDE's window manager (kwin_x11) runs beside them with the road, the
+# click, the task bar, the boxes, the focus mark and the focus cases. Then GNOME's Wayland session
+# (mutter with its own Xwayland), where X input does not reach mutter's own frames and shortcuts
+# (no drags, no Alt+Tab) and the root window gives no picture: the cases that need neither, and the
+# toolkit's case of a window minimised while its box is open. Then the Wayland check: under weston
+# with XWayland the main window is an X window, with the design's outer size.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
 # TAFEL_DESKTOP_DISPLAY sets the first of the three display numbers used (default 30); mutter
 # chooses its own.
@@ -114,6 +116,10 @@ say "In GNOME's Wayland session (mutter, headless, with its own Xwayland)"
     TAFEL_FOCUS_TRIALS=click@0.1,taskbar@0.1,click@0.3,taskbar@0.3,click@0.8,taskbar@0.8 TAFEL_FOCUS_TRIALS_TIMEOVER=taskbar@0.3 \
         LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" frames road taskbar errorbox fitscreen \
         focus-evaluation focus-errorbox focus-timeover || rc=1
+    # Where the drill window is minimised while its box is open (found there by random input).
+    echo "toolkit test under mutter on Xwayland:"
+    TAFEL_DESKTOP_WM=mutter LC_ALL=C.UTF-8 "$build/tests/toolkit/tst_form" -silent \
+        aWindowMinimisedWhileABoxIsOpenGetsNoFocusRequest || rc=1
     xsession_stop
     XSESSION_SCREEN=1024x600x24 xsession_start_mutter || exit 1
     echo "windows on a 1024x600 screen under mutter:"

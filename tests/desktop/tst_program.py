@@ -160,16 +160,61 @@ def expect(condition, what):
 # --- the cases ----------------------------------------------------------------------------------
 
 
+def controls_reach(title):
+    """The right and the bottom edge of the rightmost and the lowest control shown in a window,
+    relative to its client area, from AT-SPI; and the controls that stick out of the client area."""
+    win = xdesk.window(title)
+    cx, cy, cw, ch = xdesk.client_rect(win)
+    right = bottom = 0
+    outside = []
+    for node in ui.children(ui.window(title)):
+        if not xdesk.showing(node):
+            continue
+        x, y, w, h = xdesk.extents(node)
+        if w <= 0 or h <= 0:
+            continue
+        right, bottom = max(right, x + w - cx), max(bottom, y + h - cy)
+        # A pixel of rounding under a scale factor.
+        if x < cx - 1 or y < cy - 1 or x + w > cx + cw + 1 or y + h > cy + ch + 1:
+            outside.append(f"'{node.name}' {w}x{h}+{x - cx}+{y - cy}")
+    return right, bottom, outside
+
+
+def frame_as_designed(title, frame, scale=1.0):
+    """What is wrong with a window's outer frame: every control shown must lie inside the client
+    area, and each side of the frame is the design's, or longer where the window manager's frame
+    leaves the design too little room, by just as much as the lowest or rightmost control needs."""
+    right, bottom, outside = controls_reach(title)
+    _, _, cw, ch = xdesk.client_rect(xdesk.window(title))
+    wrong = [f"outside the client area {cw}x{ch}: {', '.join(outside)}"] if outside else []
+    for side, seen, designed, reach, client in (("width", frame[2], DESIGN[title][2], right, cw),
+                                                  ("height", frame[3], DESIGN[title][3], bottom, ch)):
+        designed = round(designed * scale)
+        if abs(seen - designed) <= 2:
+            continue
+        if seen < designed or abs(reach - client) > 2:
+            wrong.append(f"{side} {seen}, designed {designed}, the controls reach {reach} of {client}")
+    return "; ".join(wrong)
+
+
 def case_frames():
-    """Each of the five windows stands at its designed outer frame (within 1 px)."""
+    """Each of the five windows stands at its designed place (within 1 px) with its designed outer
+    size, grown where the window manager's frame leaves too little room for its controls, which
+    all lie inside the client area (X server and AT-SPI)."""
     seen = {MENU: frame_settled(xdesk.window(MENU))}
+    wrong = {}
     for title in (SMALL, BIG, SQUARES):
         seen[title] = frame_settled(open_drill(title))
+        wrong[title] = frame_as_designed(title, seen[title])
         back(title)
-        seen.setdefault(EVALUATION, frame_settled(xdesk.window(EVALUATION)))
+        if EVALUATION not in seen:
+            seen[EVALUATION] = frame_settled(xdesk.window(EVALUATION))
+            wrong[EVALUATION] = frame_as_designed(EVALUATION, seen[EVALUATION])
         close_evaluation()
-    wrong = {t: r for t, r in seen.items() if not xdesk.near(r, DESIGN[t])}
-    expect(not wrong, f"frames differ from the design: {wrong}")
+    wrong[MENU] = frame_as_designed(MENU, seen[MENU])
+    wrong.update({t: f"at {r[:2]}" for t, r in seen.items() if not xdesk.near(r[:2], DESIGN[t][:2])})
+    wrong = {t: w for t, w in wrong.items() if w}
+    expect(not wrong, f"frames differ from the design: {wrong}; seen {seen}")
     return "frames " + ", ".join(f"{r[2]}x{r[3]}+{r[0]}+{r[1]}" for r in seen.values())
 
 
@@ -307,14 +352,103 @@ def case_task_bar_activation():
     return "the menu kept the focus when activated " + ", ".join(results) + " after the drill opened"
 
 
+def title_bar_ink(win):
+    """The pixels of a window's title bar that stand out from their row's ground (text, buttons,
+    icon), as a set of (x, y) from the frame's top-left corner."""
+    x, y, w, _ = xdesk.frame_rect(win)
+    top = xdesk.frame_extents(win)[2]
+    picture = xdesk.Picture((x, y, w, top))
+    ink = set()
+    for row in range(picture.height):
+        pixels = [picture.pixel(col, row) for col in range(picture.width)]
+        ground = xdesk.luminance(max(set(pixels), key=pixels.count))
+        ink.update((col, row) for col, p in enumerate(pixels) if abs(xdesk.luminance(p) - ground) > 0.12)
+    return ink
+
+
+def title_ink(title):
+    """The ink of a title as the window manager draws it in the title bar of a focused window wide
+    enough for it: what differs between the title bars of two such windows, one with this title
+    and one with a blank; as a set of (x, y) from the text's left edge."""
+    bars = []
+    for name in (title, " "):
+        plain = xdesk.PlainWindow(name, 700, 80)
+        try:
+            win = xdesk.window(re.escape(name) if name.strip() else name)
+            xdesk.activate_as_task_bar(win)
+            xdesk.wait_for(f"the focus on the window '{name}'", lambda: xdesk.has_focus(win))
+            frame_settled(win)
+            time.sleep(0.3)  # painted as focused
+            bars.append(title_bar_ink(win))
+        finally:
+            plain.close()
+    named, blank = bars
+    columns = {x for x, _ in named ^ blank}
+    expect(columns, f"the window manager draws no title '{title}'")
+    left, right = min(columns), max(columns)
+    return {(x - left, y) for x, y in named if left <= x <= right}
+
+
+def title_shown(box, text_ink):
+    """Whether the box's title bar shows the whole title (its ink found there, but for a few
+    pixels of the anti-aliasing)."""
+    bar = title_bar_ink(box)
+    width = max(x for x, _ in text_ink) + 1
+    best = 0
+    for dx in range(0, max((x for x, _ in bar), default=0) - width + 2):
+        for dy in (-1, 0, 1):
+            best = max(best, sum((x + dx, y + dy) in bar for x, y in text_ink))
+    return best >= 0.95 * len(text_ink), best / len(text_ink)
+
+
+BOX_TITLE = "tafelflink"
+
+
+def box_as_a_dialog(box, owner, text_ink):
+    """What is wrong with a box as the window manager holds it: a dialog, transient for the window
+    it belongs to, with neither minimise nor maximise on offer, and its whole title shown in the
+    title bar (under openbox and metacity, where the root window gives a picture). openbox offers
+    minimising to every dialog whatever its hints, and minimises its window with it."""
+    wrong = []
+    types = xdesk.atoms(box, "_NET_WM_WINDOW_TYPE")
+    if types[:1] != ["_NET_WM_WINDOW_TYPE_DIALOG"]:
+        wrong.append(f"type {types}")
+    if xdesk.transient_for(box) != owner:
+        wrong.append(f"transient for {xdesk.transient_for(box):#x}, not {owner:#x}")
+    wm = os.environ.get("TAFEL_DESKTOP_WM", "")
+    if wm in ("openbox", "metacity"):
+        offered = set(xdesk.atoms(box, "_NET_WM_ALLOWED_ACTIONS"))
+        refused = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}
+        if wm != "openbox":
+            refused.add("_NET_WM_ACTION_MINIMIZE")
+        if offered & refused:
+            wrong.append(f"offers {sorted(offered & refused)}")
+    if text_ink is not None:
+        shown, part = title_shown(box, text_ink)
+        if not shown:
+            wrong.append(f"{part:.0%} of its title shown, in a frame {xdesk.frame_rect(box)[2]} px wide")
+    return "; ".join(wrong)
+
+
+def box_title_ink():
+    """The title's ink where the box's title bar is checked in pixels, else None."""
+    if os.environ.get("TAFEL_DESKTOP_WM", "") in ("openbox", "metacity"):
+        return title_ink(BOX_TITLE)
+    return None
+
+
 def case_error_box():
     """After the error box for an answer that is no number, the focus is back in the drill, the
     next answers count, and no fresh drill was started."""
-    open_drill(SMALL)
+    text_ink = box_title_ink()
+    drill = open_drill(SMALL)
     answer_right(SMALL)
     xdesk.type_text("7a")
     xdesk.key("Return")
-    box = focus_on("tafelflink")
+    box = focus_on(BOX_TITLE)
+    time.sleep(0.3)  # painted
+    as_dialog = box_as_a_dialog(box, drill, text_ink)
+    expect(not as_dialog, f"the error box: {as_dialog}")
     xdesk.key("Return")
     xdesk.wait_for("the error box to close", lambda: not xdesk.mapped(box), 3)
     focus_on(SMALL)
@@ -324,20 +458,24 @@ def case_error_box():
     counts = evaluation()
     expect(counts == (2, 2, 0), f"evaluation shows {counts}")
     close_evaluation()
-    return f"focus back after the box; evaluation {counts}"
+    return f"a dialog of the drill{' showing its title' if text_ink else ''}; focus back after the box; evaluation {counts}"
 
 
 def case_time_over():
     """A drill left to run out: "Time over!" after 61 s, then the evaluation with the focus and
     the counts of the drill (so no fresh drill started when the focus came back)."""
-    open_drill(SQUARES)
+    text_ink = box_title_ink()
+    drill = open_drill(SQUARES)
     started = time.monotonic()
     answer_right(SQUARES, 2)
     answer_wrong(SQUARES)
-    box = xdesk.window("tafelflink", timeout=70)
+    box = xdesk.window(BOX_TITLE, timeout=70)
     elapsed = time.monotonic() - started
-    said = [t for t in ui.texts(ui.window("tafelflink")) if t and t != "OK"]
-    focus_on("tafelflink")
+    said = [t for t in ui.texts(ui.window(BOX_TITLE)) if t and t != "OK"]
+    focus_on(BOX_TITLE)
+    time.sleep(0.3)  # painted
+    as_dialog = box_as_a_dialog(box, drill, text_ink)
+    expect(not as_dialog, f"the box {said}: {as_dialog}")
     xdesk.key("Return")
     xdesk.wait_for("the box to close", lambda: not xdesk.mapped(box), 3)
     focus_on(EVALUATION)
@@ -348,6 +486,40 @@ def case_time_over():
     close_evaluation()
     focus_on(MENU)
     return f"box {said} after {elapsed:.1f} s; evaluation {counts} with the focus"
+
+
+def case_rolled_up():
+    """A drill window rolled up (shaded) through the window manager, then started again from the
+    menu: it is unrolled, neither shaded nor hidden (_NET_WM_STATE), in front with the focus, the
+    answer field focused, and a fresh drill runs in it."""
+    win = open_drill(BIG)
+    answer_right(BIG)
+    # As the title bar's menu does it: the request to the window manager (_NET_WM_STATE).
+    xdesk.run("wmctrl", "-i", "-r", str(win), "-b", "add,shaded")
+    xdesk.wait_for("the rolled-up state", lambda: "_NET_WM_STATE_SHADED" in xdesk.net_wm_state(win))
+    rolled = sorted(xdesk.net_wm_state(win))
+    xdesk.activate_as_task_bar(xdesk.window(MENU))
+    focus_on(MENU)
+    xdesk.click_on(control(MENU, BUTTON[BIG]))
+    try:
+        focus_on(BIG)
+    except Failure as failure:
+        raise Failure(f"{failure}; the drill window's state {sorted(xdesk.net_wm_state(win))}") from None
+    state = xdesk.net_wm_state(win)
+    expect(not state & {"_NET_WM_STATE_SHADED", "_NET_WM_STATE_HIDDEN"}, f"still {sorted(state)}")
+    expect(xdesk.window(BIG) == win, "another window than the rolled-up one")
+    focused = ui.focused(ui.window(BIG))
+    expect(focused is not None and focused.getRole() == xdesk.pyatspi.ROLE_TEXT,
+           f"the focus is on {focused.getRoleName() + ' ' + focused.name if focused else 'nothing'}, not in the answer field")
+    stacking = xdesk.run("xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING").split("#")[-1]
+    top = int(stacking.split(",")[-1], 16)
+    expect(top == win, f"the window on top is {top:#x}, not the drill window")
+    answer_right(BIG)
+    back(BIG)
+    counts = evaluation()
+    expect(counts == (1, 1, 0), f"evaluation shows {counts}, not the fresh drill's one answer")
+    close_evaluation()
+    return f"rolled up {rolled}, then started: unrolled, in front, answer field focused; evaluation {counts}"
 
 
 def shown(title):
@@ -711,8 +883,10 @@ def case_fit_screen():
     area = work_area()
     stop()  # each window's first show, not a place the user gave it in an earlier case
     seen = {MENU: frame_settled(start())}
+    wrong = {MENU: frame_as_designed(MENU, seen[MENU], scale)}
     for title in (SMALL, BIG, SQUARES):
         seen[title] = frame_settled(open_drill(title))
+        wrong[title] = frame_as_designed(title, seen[title], scale)
         if title == SMALL:
             zx, zy, _, _ = xdesk.extents(control(SMALL, "Zurück"))
             cx, cy, _, _ = xdesk.client_rect(xdesk.window(SMALL))
@@ -724,13 +898,18 @@ def case_fit_screen():
             xdesk.key("Return")
             focus_on(SMALL)
         back(title)
-        seen.setdefault(EVALUATION, frame_settled(xdesk.window(EVALUATION)))
+        if EVALUATION not in seen:
+            seen[EVALUATION] = frame_settled(xdesk.window(EVALUATION))
+            wrong[EVALUATION] = frame_as_designed(EVALUATION, seen[EVALUATION], scale)
         close_evaluation()
     outside = {t: r for t, r in seen.items() if not inside(r, area)}
     expect(not outside, f"outside the usable area {area}: {outside}")
-    # Device pixels are rounded from the scaled design: a pixel or two either way.
-    misplaced = {t: (r, fitted(DESIGN[t], area, scale)) for t, r in seen.items()
-                 if t in DESIGN and not xdesk.near(r, fitted(DESIGN[t], area, scale), 2)}
+    wrong = {t: w for t, w in wrong.items() if w}
+    expect(not wrong, f"frames differ from the design: {wrong}")
+    # Device pixels are rounded from the scaled design: a pixel or two either way. The size is
+    # the one checked above (the design's, or grown for the controls).
+    misplaced = {t: (r, fitted((*DESIGN[t][:2], r[2] / scale, r[3] / scale), area, scale)) for t, r in seen.items()
+                 if t in DESIGN and not xdesk.near(r, fitted((*DESIGN[t][:2], r[2] / scale, r[3] / scale), area, scale), 2)}
     expect(not misplaced, f"not at the fitted design (seen, expected): {misplaced}")
     return f"area {area[2]}x{area[3]}+{area[0]}+{area[1]}: " + ", ".join(
         f"{t.split(' - ')[-1]} {r[2]}x{r[3]}+{r[0]}+{r[1]}" for t, r in seen.items())
@@ -767,6 +946,7 @@ CASES = {
     "click": case_click_starts_fresh_drill,
     "taskbar": case_task_bar_activation,
     "errorbox": case_error_box,
+    "rolledup": case_rolled_up,
     "timeover": case_time_over,
     "accesskey": case_access_key,
     "darktheme": case_dark_theme,

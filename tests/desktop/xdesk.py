@@ -121,6 +121,45 @@ def active_window():
         return 0
 
 
+def atoms(win, name):
+    """The atoms of an ATOM property of a window, in order."""
+    out = run("xprop", "-id", str(win), "-notype", name, check=False)
+    if "=" not in out:
+        return []
+    return [a.strip() for a in out.split("=")[1].split(",") if a.strip()]
+
+
+def transient_for(win):
+    """The window that a window is transient for (WM_TRANSIENT_FOR), or 0."""
+    out = run("xprop", "-id", str(win), "-notype", "WM_TRANSIENT_FOR", check=False)
+    try:
+        return int(out.split("#")[1].split(",")[0], 16)
+    except (IndexError, ValueError):
+        return 0
+
+
+class PlainWindow:
+    """A bare X window of our own with a title, for comparing with how the window manager frames
+    the program's windows; destroyed by close()."""
+
+    def __init__(self, title, width, height):
+        from Xlib import X, display
+        self.display = display.Display()
+        screen = self.display.screen()
+        self.window = screen.root.create_window(40, 40, width, height, 0, screen.root_depth, X.InputOutput,
+                                                X.CopyFromParent, background_pixel=screen.white_pixel)
+        self.window.set_wm_name(title)
+        self.window.change_property(self.display.intern_atom("_NET_WM_NAME"), self.display.intern_atom("UTF8_STRING"),
+                                    8, title.encode())
+        self.window.map()
+        self.display.flush()
+        self.id = self.window.id
+
+    def close(self):
+        self.window.destroy()
+        self.display.close()
+
+
 def has_focus(win):
     return input_focus() == win and active_window() == win
 

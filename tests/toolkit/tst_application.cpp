@@ -5,11 +5,15 @@
 #include "guard.h"
 #include "messagebox.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 
 using testsupport::SeenBox;
@@ -126,6 +130,59 @@ private slots:
         QCOMPARE(box.OkButton()->text(), QStringLiteral("OK"));
         QVERIFY(box.OkButton()->isDefault());
         QVERIFY(box.OkButton()->icon().isNull());
+    }
+
+    // A box belongs to the active window, or else to the main window, where that stands on the
+    // screen: its transient parent, so that window managers treat it as that window's dialog.
+    void aBoxIsADialogOfAWindowOnTheScreen_data() {
+        QTest::addColumn<bool>("drillMinimised");
+        QTest::addColumn<bool>("mainMinimised");
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("the active window") << false << false << "drill";
+        QTest::newRow("the main window, the active one minimised") << true << false << "main";
+        QTest::newRow("none, both minimised") << true << true << "";
+    }
+
+    void aBoxIsADialogOfAWindowOnTheScreen() {
+        QFETCH(bool, drillMinimised);
+        QFETCH(bool, mainMinimised);
+        QFETCH(QString, owner);
+        tk::Form main;
+        main.setObjectName("main");
+        tk::Form drill;
+        drill.setObjectName("drill");
+        main.ShowForm();
+        drill.ShowForm();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), drill.windowHandle());
+        if (drillMinimised)
+            drill.showMinimized();
+        if (mainMinimised)
+            main.showMinimized();
+        QString seenOwner = QStringLiteral("not shown");
+        Qt::WindowFlags flags;
+        testsupport::BoxAnswerer boxes;
+        boxes.whileOpen = [&](tk::MessageBox* box) {
+            const QWindow* parent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            seenOwner = parent == main.windowHandle()    ? "main"
+                        : parent == drill.windowHandle() ? "drill"
+                                                         : "";
+            flags = box->windowFlags();
+        };
+        tk::ShowMessage(QStringLiteral("Time over!"));
+        QCOMPARE(seenOwner, owner);
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+    }
+
+    void aBoxIsWideEnoughForItsTitleInABoldTitleFont() {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        bold.setPointSizeF(std::max(bold.pointSizeF(), 11.0));
+        const int title = QFontMetrics(bold).horizontalAdvance(tk::Application::Title());
+        const SeenBox a = Run([] { tk::ShowMessage(QStringLiteral("Time over!")); });
+        // Beside the title, room for a window manager's frame buttons.
+        QVERIFY2(a.size.width() >= title + 3 * 32, qPrintable(QString::number(a.size.width())));
     }
 
     void anExceptionInAHandlerReachesTheErrorBoxAndTheProgramGoesOn() {

@@ -52,23 +52,29 @@ bool Framed(tk::Form* form) {
 // Qt's frameGeometry() is no measure of it: Qt reads the extents again only at the next
 // ConfigureNotify, and openbox changes them after it has configured a window that it maximises
 // (no borders then) or restores.
-QRect FrameOnScreen(QWidget* window) {
-    const auto output = [](const QString& program, const QStringList& args) {
-        QProcess process;
-        process.start(program, args);
-        process.waitForFinished();
-        return QString::fromLocal8Bit(process.readAllStandardOutput());
-    };
-    const QString id = QString::number(window->winId());
-    const QString info = output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+QString Output(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The client area on the screen, as the X server has it.
+QRect ClientOnScreen(QWidget* window) {
+    const QString info =
+        Output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
     const auto field = [&info](const char* name) {
         const QRegularExpression re(QStringLiteral("%1: *(-?[0-9]+)").arg(QLatin1String(name)));
         return re.match(info).captured(1).toInt();
     };
-    const QRect client(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                       field("Height"));
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+}
+
+QRect FrameOnScreen(QWidget* window) {
+    const QString id = QString::number(window->winId());
+    const QRect client = ClientOnScreen(window);
     const QString extents =
-        output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        Output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
     const QStringList values =
         extents.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (values.size() != 4)
@@ -165,6 +171,43 @@ private slots:
         QCOMPARE(t.form->frameGeometry(), placed);
     }
 
+    // The design allows for a frame of its own: where the window manager's frame is larger, the
+    // window grows by just as much as its lowest and rightmost controls need; along a side where
+    // the frame leaves room, it keeps the design's length.
+    void aFrameLargerThanTheDesignAllowsForGrowsTheWindowForItsControls_data() {
+        QTest::addColumn<QRect>("control");
+        QTest::addColumn<bool>("taller"); // any title bar is taller than the room below it
+        QTest::newRow("at the lower right corner") << QRect(300, 250, 96, 46) << true;
+        QTest::newRow("at the right edge") << QRect(300, 100, 99, 40) << false;
+        QTest::newRow("at the bottom") << QRect(24, 250, 150, 49) << true;
+        QTest::newRow("with room around it") << QRect(24, 200, 150, 40) << false;
+    }
+
+    void aFrameLargerThanTheDesignAllowsForGrowsTheWindowForItsControls() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        QFETCH(QRect, control);
+        QFETCH(bool, taller);
+        tk::Form form;
+        form.setWindowTitle(QStringLiteral("a form with a control near its edge"));
+        form.SetOuterGeometry(200, 150, 400, 300);
+        (new QPushButton(QStringLiteral("OK"), &form))->setGeometry(control);
+        form.ShowForm();
+        QVERIFY(Framed(&form));
+        QTest::qWait(300); // settled
+        const QRect frame = FrameOnScreen(&form);
+        const QRect client = ClientOnScreen(&form);
+        const QSize designClient = QSize(400, 300) - (frame.size() - client.size());
+        const QSize wanted = designClient.expandedTo(QSize(control.right() + 1, control.bottom() + 1));
+        QCOMPARE(client.size(), wanted);
+        QCOMPARE(frame.topLeft(), QPoint(200, 150));
+        QCOMPARE(frame.height() > 300, taller);
+        if (client.size() == designClient)
+            QCOMPARE(frame.size(), QSize(400, 300));
+        const QRect onScreen(client.topLeft() + control.topLeft(), control.size());
+        QVERIFY2(client.contains(onScreen), "the control is cut off");
+    }
+
     void aMaximisedWindowStaysMaximisedAcrossHidingAndRestoresToItsSize() {
         if (!OnADesktop())
             QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
@@ -223,6 +266,37 @@ private slots:
         QVERIFY(drill.form->isActiveWindow());
         QCOMPARE(drill.activated.size(), before);
         QCOMPARE(menu.activated.size(), menuBefore);
+    }
+
+    // A window minimised while a box is open gets no request for the focus when the box closes,
+    // which the window manager would refuse (mutter) or take for the user's wish: the focus stays
+    // where the window manager put it, and Qt's focused window is the X server's.
+    void aWindowMinimisedWhileABoxIsOpenGetsNoFocusRequest() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        Window menu(100, 100);
+        Window drill(140, 130);
+        QVERIFY(MenuThenDrill(menu, drill));
+        const auto before = drill.activated.size();
+        QTimer::singleShot(300, [&drill] { drill.form->showMinimized(); });
+        QTimer::singleShot(1000, [] {
+            if (auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box->OkButton(), Qt::Key_Return);
+        });
+        tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
+        QTest::qWait(1500);
+        // Most window managers minimise a window together with its box, and the box, which
+        // takes no minimising, brings its window back with it; metacity leaves it minimised.
+        if (drill.form->isMinimized())
+            QVERIFY(QGuiApplication::focusWindow() != drill.form->windowHandle());
+        const QString xFocus =
+            Output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+        const QWindow* focused = QGuiApplication::focusWindow();
+        QCOMPARE(xFocus.trimmed(), focused ? QString::number(focused->winId()) : xFocus.trimmed());
+        QCOMPARE(drill.activated.size(), before);
+        // Brought back, it takes the focus again.
+        drill.form->ShowForm();
+        QTRY_VERIFY(drill.form->isActiveWindow());
     }
 
     // The window manager's fallback after a hide or a box may be undone; the user's own choice,
