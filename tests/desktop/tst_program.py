@@ -404,22 +404,58 @@ def title_shown(box, text_ink):
 BOX_TITLE = "tafelflink"
 
 
+# The Motif hints (_MOTIF_WM_HINTS: flags, functions, decorations, ...): which fields count, and
+# their bits. A set ALL bit turns the other bits of its field into exclusions.
+MWM_FUNCTIONS, MWM_DECORATIONS = 0x1, 0x2
+MWM_FUNC = {"all": 0x1, "resize": 0x2, "move": 0x4, "minimize": 0x8, "maximize": 0x10, "close": 0x20}
+MWM_DECOR = {"all": 0x1, "border": 0x2, "resizeh": 0x4, "title": 0x8, "menu": 0x10, "minimize": 0x20,
+             "maximize": 0x40}
+
+
+def motif_wrong(win):
+    """What the window's Motif hints, as the X server holds them, do not say of a box: a title bar
+    with a close button, to be moved and closed, neither minimised nor maximised."""
+    hints = xdesk.numbers(win, "_MOTIF_WM_HINTS")
+    if len(hints) < 3:
+        return f"Motif hints {hints}"
+    flags, functions, decorations = hints[:3]
+    wrong = []
+    if not flags & MWM_FUNCTIONS or functions & MWM_FUNC["all"]:
+        wrong.append("Motif functions unrestricted")
+    else:
+        wrong += [f"Motif function {n}" for n in ("minimize", "maximize") if functions & MWM_FUNC[n]]
+        wrong += [f"no Motif function {n}" for n in ("move", "close") if not functions & MWM_FUNC[n]]
+    if not flags & MWM_DECORATIONS or decorations & MWM_DECOR["all"]:
+        wrong.append("Motif decorations unrestricted")
+    else:
+        wrong += [f"Motif decoration {n}" for n in ("minimize", "maximize") if decorations & MWM_DECOR[n]]
+        wrong += [f"no Motif decoration {n}" for n in ("title", "border") if not decorations & MWM_DECOR[n]]
+    return ", ".join(wrong)
+
+
 def box_as_a_dialog(box, owner, text_ink):
     """What is wrong with a box as the window manager holds it: a dialog, transient for the window
-    it belongs to, with neither minimise nor maximise on offer, and its whole title shown in the
-    title bar (under openbox and metacity, where the root window gives a picture). openbox offers
-    minimising to every dialog whatever its hints, and minimises its window with it."""
+    it belongs to, whose Motif hints ask for neither minimise nor maximise, with no maximise on
+    offer (_NET_WM_ALLOWED_ACTIONS) under openbox, metacity and kwin_x11 and no minimise under
+    metacity; and its whole title shown in the title bar (under openbox and metacity, where the
+    root window gives a picture). openbox 3.6 takes only the title, handle and border decorations
+    and the move and resize functions from the Motif hints: it offers minimising to every dialog
+    and minimises its window with it, and draws a maximise button that does nothing on a window
+    of fixed size. kwin_x11 ignores the Motif hints' minimise too."""
     wrong = []
     types = xdesk.atoms(box, "_NET_WM_WINDOW_TYPE")
     if types[:1] != ["_NET_WM_WINDOW_TYPE_DIALOG"]:
         wrong.append(f"type {types}")
     if xdesk.transient_for(box) != owner:
         wrong.append(f"transient for {xdesk.transient_for(box):#x}, not {owner:#x}")
+    motif = motif_wrong(box)
+    if motif:
+        wrong.append(motif)
     wm = os.environ.get("TAFEL_DESKTOP_WM", "")
-    if wm in ("openbox", "metacity"):
+    if wm in ("openbox", "metacity", "kwin"):
         offered = set(xdesk.atoms(box, "_NET_WM_ALLOWED_ACTIONS"))
         refused = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}
-        if wm != "openbox":
+        if wm == "metacity":
             refused.add("_NET_WM_ACTION_MINIMIZE")
         if offered & refused:
             wrong.append(f"offers {sorted(offered & refused)}")
