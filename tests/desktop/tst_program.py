@@ -466,6 +466,26 @@ def box_as_a_dialog(box, owner, text_ink):
     return "; ".join(wrong)
 
 
+def box_minimised(box, owner):
+    """Where the window manager offers minimising a box (openbox, kwin_x11), what is wrong after
+    the box is minimised as its title bar's button does it (WM_CHANGE_STATE): the box, which blocks
+    the whole program, is to stand on the screen again with the focus, and so is its window, which
+    openbox minimises with it. None where minimising is not on offer."""
+    if "_NET_WM_ACTION_MINIMIZE" not in xdesk.atoms(box, "_NET_WM_ALLOWED_ACTIONS"):
+        return None
+    xdesk.run("xdotool", "windowminimize", str(box))
+
+    def standing():
+        return all(xdesk.mapped(w) and "_NET_WM_STATE_HIDDEN" not in xdesk.net_wm_state(w) for w in (box, owner))
+
+    try:
+        xdesk.wait_for("the box and its window back", standing, 3)
+        focus_on(BOX_TITLE)
+    except Failure as failure:
+        return f"{failure}: box {sorted(xdesk.net_wm_state(box))}, its window {sorted(xdesk.net_wm_state(owner))}"
+    return ""
+
+
 def box_title_ink():
     """The title's ink where the box's title bar is checked in pixels, else None."""
     if os.environ.get("TAFEL_DESKTOP_WM", "") in ("openbox", "metacity"):
@@ -485,6 +505,8 @@ def case_error_box():
     time.sleep(0.3)  # painted
     as_dialog = box_as_a_dialog(box, drill, text_ink)
     expect(not as_dialog, f"the error box: {as_dialog}")
+    minimised = box_minimised(box, drill)
+    expect(not minimised, f"the error box minimised: {minimised}")
     xdesk.key("Return")
     xdesk.wait_for("the error box to close", lambda: not xdesk.mapped(box), 3)
     focus_on(SMALL)
@@ -494,7 +516,8 @@ def case_error_box():
     counts = evaluation()
     expect(counts == (2, 2, 0), f"evaluation shows {counts}")
     close_evaluation()
-    return f"a dialog of the drill{' showing its title' if text_ink else ''}; focus back after the box; evaluation {counts}"
+    again = "" if minimised is None else "; back on the screen when minimised"
+    return f"a dialog of the drill{' showing its title' if text_ink else ''}{again}; focus back after the box; evaluation {counts}"
 
 
 def case_time_over():
