@@ -404,22 +404,58 @@ def title_shown(box, text_ink):
 BOX_TITLE = "tafelflink"
 
 
+# The Motif hints (_MOTIF_WM_HINTS: flags, functions, decorations, ...): which fields count, and
+# their bits. A set ALL bit turns the other bits of its field into exclusions.
+MWM_FUNCTIONS, MWM_DECORATIONS = 0x1, 0x2
+MWM_FUNC = {"all": 0x1, "resize": 0x2, "move": 0x4, "minimize": 0x8, "maximize": 0x10, "close": 0x20}
+MWM_DECOR = {"all": 0x1, "border": 0x2, "resizeh": 0x4, "title": 0x8, "menu": 0x10, "minimize": 0x20,
+             "maximize": 0x40}
+
+
+def motif_wrong(win):
+    """What the window's Motif hints, as the X server holds them, do not say of a box: a title bar
+    with a close button, to be moved and closed, neither minimised nor maximised."""
+    hints = xdesk.numbers(win, "_MOTIF_WM_HINTS")
+    if len(hints) < 3:
+        return f"Motif hints {hints}"
+    flags, functions, decorations = hints[:3]
+    wrong = []
+    if not flags & MWM_FUNCTIONS or functions & MWM_FUNC["all"]:
+        wrong.append("Motif functions unrestricted")
+    else:
+        wrong += [f"Motif function {n}" for n in ("minimize", "maximize") if functions & MWM_FUNC[n]]
+        wrong += [f"no Motif function {n}" for n in ("move", "close") if not functions & MWM_FUNC[n]]
+    if not flags & MWM_DECORATIONS or decorations & MWM_DECOR["all"]:
+        wrong.append("Motif decorations unrestricted")
+    else:
+        wrong += [f"Motif decoration {n}" for n in ("minimize", "maximize") if decorations & MWM_DECOR[n]]
+        wrong += [f"no Motif decoration {n}" for n in ("title", "border") if not decorations & MWM_DECOR[n]]
+    return ", ".join(wrong)
+
+
 def box_as_a_dialog(box, owner, text_ink):
     """What is wrong with a box as the window manager holds it: a dialog, transient for the window
-    it belongs to, with neither minimise nor maximise on offer, and its whole title shown in the
-    title bar (under openbox and metacity, where the root window gives a picture). openbox offers
-    minimising to every dialog whatever its hints, and minimises its window with it."""
+    it belongs to, whose Motif hints ask for neither minimise nor maximise, with no maximise on
+    offer (_NET_WM_ALLOWED_ACTIONS) under openbox, metacity and kwin_x11 and no minimise under
+    metacity; and its whole title shown in the title bar (under openbox and metacity, where the
+    root window gives a picture). openbox 3.6 takes only the title, handle and border decorations
+    and the move and resize functions from the Motif hints: it offers minimising to every dialog
+    and minimises its window with it, and draws a maximise button that does nothing on a window
+    of fixed size. kwin_x11 ignores the Motif hints' minimise too."""
     wrong = []
     types = xdesk.atoms(box, "_NET_WM_WINDOW_TYPE")
     if types[:1] != ["_NET_WM_WINDOW_TYPE_DIALOG"]:
         wrong.append(f"type {types}")
     if xdesk.transient_for(box) != owner:
         wrong.append(f"transient for {xdesk.transient_for(box):#x}, not {owner:#x}")
+    motif = motif_wrong(box)
+    if motif:
+        wrong.append(motif)
     wm = os.environ.get("TAFEL_DESKTOP_WM", "")
-    if wm in ("openbox", "metacity"):
+    if wm in ("openbox", "metacity", "kwin"):
         offered = set(xdesk.atoms(box, "_NET_WM_ALLOWED_ACTIONS"))
         refused = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}
-        if wm != "openbox":
+        if wm == "metacity":
             refused.add("_NET_WM_ACTION_MINIMIZE")
         if offered & refused:
             wrong.append(f"offers {sorted(offered & refused)}")
@@ -428,6 +464,26 @@ def box_as_a_dialog(box, owner, text_ink):
         if not shown:
             wrong.append(f"{part:.0%} of its title shown, in a frame {xdesk.frame_rect(box)[2]} px wide")
     return "; ".join(wrong)
+
+
+def box_minimised(box, owner):
+    """Where the window manager offers minimising a box (openbox, kwin_x11), what is wrong after
+    the box is minimised as its title bar's button does it (WM_CHANGE_STATE): the box, which blocks
+    the whole program, is to stand on the screen again with the focus, and so is its window, which
+    openbox minimises with it. None where minimising is not on offer."""
+    if "_NET_WM_ACTION_MINIMIZE" not in xdesk.atoms(box, "_NET_WM_ALLOWED_ACTIONS"):
+        return None
+    xdesk.run("xdotool", "windowminimize", str(box))
+
+    def standing():
+        return all(xdesk.mapped(w) and "_NET_WM_STATE_HIDDEN" not in xdesk.net_wm_state(w) for w in (box, owner))
+
+    try:
+        xdesk.wait_for("the box and its window back", standing, 3)
+        focus_on(BOX_TITLE)
+    except Failure as failure:
+        return f"{failure}: box {sorted(xdesk.net_wm_state(box))}, its window {sorted(xdesk.net_wm_state(owner))}"
+    return ""
 
 
 def box_title_ink():
@@ -449,6 +505,8 @@ def case_error_box():
     time.sleep(0.3)  # painted
     as_dialog = box_as_a_dialog(box, drill, text_ink)
     expect(not as_dialog, f"the error box: {as_dialog}")
+    minimised = box_minimised(box, drill)
+    expect(not minimised, f"the error box minimised: {minimised}")
     xdesk.key("Return")
     xdesk.wait_for("the error box to close", lambda: not xdesk.mapped(box), 3)
     focus_on(SMALL)
@@ -458,7 +516,8 @@ def case_error_box():
     counts = evaluation()
     expect(counts == (2, 2, 0), f"evaluation shows {counts}")
     close_evaluation()
-    return f"a dialog of the drill{' showing its title' if text_ink else ''}; focus back after the box; evaluation {counts}"
+    again = "" if minimised is None else "; back on the screen when minimised"
+    return f"a dialog of the drill{' showing its title' if text_ink else ''}{again}; focus back after the box; evaluation {counts}"
 
 
 def case_time_over():

@@ -129,6 +129,15 @@ def atoms(win, name):
     return [a.strip() for a in out.split("=")[1].split(",") if a.strip()]
 
 
+def numbers(win, name):
+    """The values of a 32-bit property of a window (CARDINAL, or a type of its own such as
+    _MOTIF_WM_HINTS), in order; [] when the window has none."""
+    out = run("xprop", "-id", str(win), "-notype", name, check=False)
+    if "=" not in out:
+        return []
+    return [int(v, 0) for v in out.split("=")[1].split(",") if v.strip()]
+
+
 def transient_for(win):
     """The window that a window is transient for (WM_TRANSIENT_FOR), or 0."""
     out = run("xprop", "-id", str(win), "-notype", "WM_TRANSIENT_FOR", check=False)
