@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the program's real windows for the benchmarks, started the way main.cpp starts them.
-//   bench_tafel startup | open | idle MS | latency ANSWERS | memory DRILLS | countdown | jpeg REPEATS
+//   bench_tafel startup | open | evaluation | idle MS | latency ANSWERS | memory DRILLS | countdown | jpeg
+//   REPEATS
 #include "probe.h"
 #include "windowtest.h"
 
@@ -69,6 +70,18 @@ int Open() {
     probe::Emit("open_decoded_before", before);
     probe::Emit("open_decoded_after", Form2->Image1->Decoded());
     return 0;
+}
+
+// The evaluation's first showing: from the click on the first drill's "Zurück" to the evaluation's
+// first paint, measured as the drill window's opening is.
+int Evaluation() {
+    probe::PaintWatch watch;
+    StartLikeMain(watch, 500);
+    ClickInto(Form1->Button3);
+    probe::RunFor(500);
+    QGuiApplication::sync();
+    return probe::MeasureOpen(watch, Form5, [] { QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton); }) ? 0
+                                                                                                       : 1;
 }
 
 int Idle(int ms) {
@@ -220,6 +233,7 @@ int main(int argc, char** argv) {
     const int status = probe::RunMode(argc, argv,
                                       {{"startup", [mainNs](int) { return Startup(mainNs); }},
                                        {"open", [](int) { return Open(); }},
+                                       {"evaluation", [](int) { return Evaluation(); }},
                                        {"idle", Idle},
                                        {"latency", Latency},
                                        {"memory", Memory},

@@ -15,7 +15,7 @@ import signal
 import sys
 import time
 
-from Xlib import X, Xatom, display, error
+from Xlib import XK, X, Xatom, display, error
 from Xlib.ext import damage, xtest
 
 # Every figure stands beside the same figure of the floors.
@@ -303,19 +303,100 @@ def outside(path, stages, strace=False):
     return v
 
 
+def wait_focus(title_part, deadline_ns):
+    """Until the X input focus is on a window whose title holds title_part: that window and its
+    title, or None and ""."""
+    while now_ns() < deadline_ns:
+        focus = x.x.get_input_focus().focus
+        if not isinstance(focus, int):
+            try:
+                name = focus.get_full_text_property(x.x.intern_atom("_NET_WM_NAME"), x.x.intern_atom("UTF8_STRING"))
+            except error.XError:
+                name = None
+            if name and title_part in name:
+                return focus, name
+        time.sleep(0.002)
+    return None, ""
+
+
+def drills_outside(path, count):
+    """The unchanged program driven through COUNT drills by real X input (XTEST), as a child
+    would: a click on a drill button of the menu (the three by turns), ten answers typed with
+    Enter, a click on "Zurück", a click on the evaluation's "Zurück"; each step once the window
+    manager has given the focus to the window it opens. The resident memory after drill 10 and
+    every 100 drills, and its growth from drill 10 to the last."""
+    x.reset()
+    pid = spawn([path])
+    if pid < 0 or not painted(1, now_ns() + 20 * 10**9):
+        fail(f"{path}: no window painted within 20 s")
+        stop(pid)
+        return {}
+    settle()
+    keys = {k: x.x.keysym_to_keycode(XK.string_to_keysym(k)) for k in "0123456789"}
+    enter = x.x.keysym_to_keycode(XK.XK_Return)
+    rss, at10 = [], math.nan
+    for n in range(1, count + 1):
+        deadline_ns = now_ns() + 10 * 10**9
+        menu, _ = wait_focus("Tafelflink  1.0", deadline_ns)
+        if menu:
+            x.click(menu, 24 + 148, (64, 144, 224)[(n - 1) % 3] + 36)
+        drill, title = wait_focus(" - ", deadline_ns) if menu else (None, "")
+        if not drill or "AUSWERTUNG" in title:
+            fail(f"drill {n} by X input: the drill window did not get the focus")
+            break
+        for answer in range(10):
+            for key in [keys[c] for c in str((n * 7 + answer * 13) % 100)] + [enter]:
+                xtest.fake_input(x.x, X.KeyPress, key)
+                xtest.fake_input(x.x, X.KeyRelease, key)
+        x.click(drill, 24 + 148, 448 + 32)
+        evaluation, _ = wait_focus("AUSWERTUNG", deadline_ns)
+        if not evaluation:
+            fail(f"drill {n} by X input: the evaluation did not get the focus")
+            break
+        x.click(evaluation, 8 + 304, 240 + 24)
+        if n == 10:
+            at10 = status_kb(pid, "VmRSS:")
+        if n % 100 == 0 or n == count:
+            rss.append(status_kb(pid, "VmRSS:"))
+    else:
+        wait_focus("Tafelflink  1.0", now_ns() + 10 * 10**9)
+        settle()
+        end = status_kb(pid, "VmRSS:")
+        stop(pid)
+        per_100 = (end - at10) / (count - 10) * 100 if count > 10 else math.nan
+        return {"VmRSS_kb": rss, "count": [count], "growth_kb": [end - at10], "growth_per_100_kb": [per_100]}
+    stop(pid)
+    return {}
+
+
 def callgrind(driver, mode, toggle=""):
     """Instructions, undisturbed by other work on the machine as times are not: callgrind's count of
-    a driver's run (or of the toggle alone) in millions, and the calls that tell what was done."""
+    a driver's run (or of the toggle alone) in millions, and the calls that tell what was done.
+    The least of `--callgrind-runs` runs, each listed too, one after the other: side by side their
+    windows would cover each other, and a covered button pressed is not repainted."""
     # Qt forks a helper under valgrind; each process writes its own file.
     stem = TEMP + "callgrind."
     options = ["-q", "--tool=callgrind", "--compress-strings=no", f"--callgrind-out-file={stem}%p"]
     options += [f"--toggle-collect={toggle}"] if toggle else []
-    pid = spawn(["/usr/bin/valgrind", *options, f"{opt['--bin']}/{driver}", mode])
-    ran = wait(pid) == 0
+    counts = []
+    for _ in range(int(opt.get("--callgrind-runs", "1"))):
+        pid = spawn(["/usr/bin/valgrind", *options, f"{opt['--bin']}/{driver}", mode])
+        counts.append(count_calls(f"{stem}{pid}", wait(pid) == 0))
+    for helper in glob.glob(stem + "*"):
+        os.remove(helper)
+    if not all(counts):
+        fail(f"{driver} {mode} failed under callgrind")
+        return {}
+    least = min(counts, key=lambda c: c["instructions_M"][0])
+    return least | ({"instructions_M_each": [c["instructions_M"][0] for c in counts]} if len(counts) > 1 else {})
+
+
+def count_calls(path, ran):
+    """A callgrind file's total in millions and the calls counted by name; {} where it failed."""
     profile = {"QFontconfigDatabase::setupFontEngine": [0], "tk::DecodeJpeg": [0]}
     # Of the call that the next "calls=" line counts.
     callee = ""
-    for line in read(f"{stem}{pid}", True).splitlines():
+    for line in read(path, True).splitlines():
         if line.startswith(("summary:", "totals:")):
             profile["instructions_M"] = [float(line.split(":")[1].split()[0]) / 1e6]
         elif line.startswith("cfn="):
@@ -325,10 +406,7 @@ def callgrind(driver, mode, toggle=""):
             for name, count in profile.items():
                 if name != "instructions_M" and callee.startswith(name) and "::{lambda" not in callee:
                     count[0] += float(line[6:].split()[0])
-    if not ran or "instructions_M" not in profile:
-        fail(f"{driver} {mode} failed under callgrind")
-        return {}
-    return profile
+    return profile if ran and "instructions_M" in profile else {}
 
 
 def measure():
@@ -340,6 +418,9 @@ def measure():
     for side in (FLOOR, PROGRAM, DESIGN):
         outside(paths[side], 0)
         drive(drivers[side], [startups[side]])
+    if int(opt.get("--x-drills", "0")):
+        print("drills by real X input", file=sys.stderr)
+        add("out_drills_", PROGRAM, drills_outside(paths[PROGRAM], int(opt["--x-drills"])))
     for run in range(runs := int(opt["--runs"])):
         print(f"run {run + 1} of {runs}", file=sys.stderr)
 
@@ -366,16 +447,22 @@ def measure():
         for side in (PROGRAM, FLOOR):
             add("countdown_busy_" if busy else "countdown_idle_", side, drive(drivers[side], ["countdown"]))
         stop(spinner)
-    print("system calls over the idle stretch (strace)", file=sys.stderr)
-    for side, stage in ((PROGRAM, 1), (FLOOR, 1), (PROGRAM, 3)):
+    if runs:
+        print("system calls over the idle stretch (strace)", file=sys.stderr)
+    for side, stage in ((PROGRAM, 1), (FLOOR, 1), (PROGRAM, 3)) if runs else ():
         add("sys_", side, outside(paths[side], stage, True))
     # scripts/bench.sh --quick does without valgrind.
     if os.access("/usr/bin/valgrind", os.X_OK):
-        print("instructions to the first paint and to the first drill window painted (callgrind)", file=sys.stderr)
+        print(
+            "instructions to the first paint, to the first drill window and to the evaluation painted (callgrind)",
+            file=sys.stderr,
+        )
         for side in (PROGRAM, FLOOR, DESIGN):
             add("callgrind_startup_", side, callgrind(drivers[side], startups[side]))
         for side in (PROGRAM, FLOOR):
             add("callgrind_open_", side, callgrind(drivers[side], "open", "*OpenFirstWindow*"))
+        # The floor has no evaluation: its count beside it is the floor's second window opened.
+        add("callgrind_evaluation_", PROGRAM, callgrind("bench_tafel", "evaluation", "*OpenFirstWindow*"))
 
 
 def median(values):
@@ -426,6 +513,7 @@ GOALS = [
     below("out_menu_VmRSS_kb", 4096, FLOOR),
     below("out_menu_VmHWM_kb", 4096, FLOOR),
     ("mem_growth_kb", "p", 64, "≤ 64 KiB, a few pages", FLOOR),
+    ("out_drills_growth_kb", "p", 64, "≤ 64 KiB, drill 10 to the last by X input", FLOOR),
     ("idle_menu_timer_events", "w", 0, "0 in every run", FLOOR),
     ("idle_evaluation_timer_events", "w", 0, "0 in every run", FLOOR),
     ("lat_p99_ms", "p", 1.999, "< 2 ms", FLOOR),
@@ -434,6 +522,70 @@ GOALS = [
     ("countdown_busy_worst_ms", "p", 5, "≤ 5 ms", FLOOR),
     ("countdown_busy_last_ms", "a", 5, "within 5 ms", FLOOR),
 ]
+
+
+# The instruction budgets: a figure of the program, and the floor's count beside which its ratio
+# is held (the floor's second window for the windows opened by a click, as the design floor has
+# none), from the same run.
+BUDGETS = (
+    ("startup", "callgrind_startup_instructions_M", DESIGN, "callgrind_startup_instructions_M"),
+    ("open", "callgrind_open_instructions_M", FLOOR, "callgrind_open_instructions_M"),
+    ("evaluation", "callgrind_evaluation_instructions_M", FLOOR, "callgrind_open_instructions_M"),
+)
+# How far a ratio may rise above its baseline.
+BUDGET_RISE = 0.03
+
+
+def budgets(path, write):
+    """The program's instructions as a ratio to the floor's of this run, against the baseline
+    file's ratio: a rise of more than 3 % fails. With `write` the file is written anew instead."""
+    measured = {}
+    for name, figure, floor, floor_figure in BUDGETS:
+        program = median(figures.get(figure, [[], [], []])[PROGRAM])
+        beside = median(figures.get(floor_figure, [[], [], []])[floor])
+        if math.isnan(program) or math.isnan(beside) or beside <= 0:
+            fail(f"budget {name}: not measured")
+            continue
+        measured[name] = (program, beside, program / beside, SIDE_NAMES[floor].replace(" ", "_"))
+    if write:
+        if len(measured) != len(BUDGETS):
+            fail(f"{path} not written: a figure is missing")
+            return
+        with open(path, "w") as f:
+            f.write(
+                "# The instruction budgets of the bench stage (scripts/test.d/35-bench.sh): instructions\n"
+                "# in millions (callgrind) of the program and of the floor beside it in the same run, and\n"
+                "# their ratio; the stage fails where a ratio rises more than 3 % above its line here.\n"
+                "# Written by scripts/bench.sh --baseline (say why in the commit that changes it).\n"
+                f"# {opt.get('--baseline-note', '')}\n"
+                "# figure program floor ratio floor_measured\n"
+            )
+            for name, (program, beside, ratio, floor) in measured.items():
+                f.write(f"{name} {program:.3f} {beside:.3f} {ratio:.4f} {floor}\n")
+        print(f"run.py: baseline written to {path}", file=sys.stderr)
+        return
+    try:
+        with open(path) as f:
+            lines = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    except OSError:
+        print(f"run.py: no baseline {path} for this release: budgets not held", file=sys.stderr)
+        return
+    baseline = {line[0]: float(line[3]) for line in lines}
+    print(f"run.py: instruction budgets against {path}", file=sys.stderr)
+    for name, (program, beside, ratio, floor) in measured.items():
+        base = baseline.get(name)
+        if base is None:
+            fail(f"budget {name}: not in {path}")
+            continue
+        rise = ratio / base - 1
+        text = (
+            f"budget {name}: program {program:.3f} M, {floor.replace('_', ' ')} {beside:.3f} M, ratio {ratio:.4f}"
+            f" against the baseline's {base:.4f} ({rise * 100:+.2f} %, at most +{BUDGET_RISE * 100:.0f} %)"
+        )
+        if rise > BUDGET_RISE:
+            fail(text + ": over the budget")
+        else:
+            print(f"  {text}: kept", file=sys.stderr)
 
 
 def print_tables():
@@ -472,9 +624,14 @@ def print_tables():
             print(f"- {c} (in {n} runs)")
 
 
+REQUIRED = ("--bin", "--program", "--runs", "--idle-ms", "--answers", "--drills", "--countdowns")
+OPTIONAL = ("--x-drills", "--callgrind-runs", "--budget", "--baseline", "--baseline-note")
 opt.update(zip(sys.argv[1::2], sys.argv[2::2]))
-if len(sys.argv) != 15 or len(opt) != 7:
-    sys.exit("usage: run.py --bin DIR --program PATH --runs N --idle-ms MS --answers N --drills N --countdowns 0|1")
+if len(sys.argv) % 2 != 1 or not set(REQUIRED) <= set(opt) <= set(REQUIRED + OPTIONAL):
+    sys.exit(
+        "usage: run.py --bin DIR --program PATH --runs N --idle-ms MS --answers N --drills N --countdowns 0|1"
+        " [--x-drills N] [--callgrind-runs N] [--budget check|write --baseline FILE [--baseline-note TEXT]]"
+    )
 os.environ["QT_QPA_PLATFORM"] = "xcb"
 try:
     x = Watch()
@@ -485,6 +642,8 @@ try:
 finally:
     # The tables all the same, should the runner itself fail.
     print_tables()
+if opt.get("--budget"):
+    budgets(opt["--baseline"], opt["--budget"] == "write")
 for failure in failures:
     print(f"run.py: {failure}", file=sys.stderr)
 sys.exit(1 if failures else 0)

@@ -2,12 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink in Release and runs every benchmark beside the floor (a bare Qt Widgets
 # program) on Xvfb with the window manager openbox, then writes docs/performance.md. The full
-# run takes about 20 minutes: seven runs of each figure, and four real 61-second countdowns.
+# run takes about 25 minutes: seven runs of each figure, 1000 drills by real X input, and four
+# real 61-second countdowns.
 #   scripts/bench.sh            the full run, written to docs/performance.md
 #   scripts/bench.sh --quick    one short run without the countdowns, written to the build folder
 #   scripts/bench.sh --profile  start-up under callgrind, program and both floors, the costliest functions
 #   scripts/bench.sh --smoke    every measurement once and briefly, to see that the drivers still
-#                               drive the windows (the test command runs it; its figures mean nothing)
+#                               drive the windows (the test command runs it; its figures mean nothing),
+#                               and the instruction budgets held: it fails where the instructions to
+#                               the first paint, to the first drill window or to the evaluation, as a
+#                               ratio to the floor's of the same run, rise more than 3 % above the
+#                               baseline of this release (bench/baselines/RELEASE.txt)
+#   scripts/bench.sh --baseline the instruction counts alone, written to that baseline (the commit
+#                               that changes it says why)
+# The smoke run and the baseline use the test tree (build/test) unless BENCH_BUILD_DIR says otherwise.
 # BENCH_DISPLAY=N runs the X server on display :N (one of your own where several people share the
 # machine); without it Xvfb takes the first free display number.
 set -euo pipefail
@@ -20,9 +28,10 @@ case "${1:-}" in
 --quick) mode=quick ;;
 --profile) mode=profile ;;
 --smoke) mode=smoke ;;
+--baseline) mode=baseline ;;
 "") ;;
 *)
-    echo "usage: scripts/bench.sh [--quick | --profile | --smoke]" >&2
+    echo "usage: scripts/bench.sh [--quick | --profile | --smoke | --baseline]" >&2
     exit 2
     ;;
 esac
@@ -33,6 +42,11 @@ packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils li
 ensure_packages "${packages[@]}"
 
 build=${BENCH_BUILD_DIR:-build/bench}
+case "$mode" in smoke | baseline) build=${BENCH_BUILD_DIR:-build/test} ;; esac
+if [ ! -f "$build/CMakeCache.txt" ] && [ "$build" = build/test ]; then
+    say "Configuring the test tree ($build)"
+    cmake -S . -B "$build" "${test_tree_options[@]}" >/dev/null
+fi
 if [ -f "$build/CMakeCache.txt" ]; then
     # A tree of another kind (the tests' own) keeps its build type.
     say "Configuring and building ($build)"
@@ -118,19 +132,35 @@ tables() { # PAGE RUN_OPTIONS...
     say "Wrote $page"
 }
 
+# The instruction budgets: one baseline per release, counted in a tree of the kind the test
+# command builds; the least of three counts of each (two in the smoke run).
+release=$(. /etc/os-release && echo "$ID-${VERSION_ID:-${VERSION_CODENAME:-unknown}}")
+baseline=bench/baselines/$release.txt
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+budget=(--baseline "$baseline"
+    --baseline-note "$release, Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo ?), $build_type build"
+    --budget)
+
 status=0
 case "$mode" in
 full)
     say "Running the benchmarks on $DISPLAY (about 20 minutes)"
-    tables docs/performance.md --runs 7 --idle-ms 10000 --answers 1000 --drills 500 --countdowns 1
+    tables docs/performance.md --runs 7 --idle-ms 10000 --answers 1000 --drills 1000 --countdowns 1 \
+        --x-drills 1000 --callgrind-runs 3
     ;;
 quick)
     say "Running one short round of the benchmarks on $DISPLAY"
     tables "$build/performance-quick.md" --runs 1 --idle-ms 2000 --answers 200 --drills 20 --countdowns 0
     ;;
 smoke)
-    say "Running every measurement once and briefly on $DISPLAY"
-    tables "$build/performance-smoke.md" --runs 1 --idle-ms 500 --answers 50 --drills 12 --countdowns 0
+    say "Running every measurement once and briefly on $DISPLAY, and the instruction budgets"
+    tables "$build/performance-smoke.md" --runs 1 --idle-ms 500 --answers 50 --drills 12 --countdowns 0 \
+        --x-drills 12 --callgrind-runs 2 "${budget[@]}" check
+    ;;
+baseline)
+    say "Counting the instructions on $DISPLAY for $baseline"
+    tables "$build/performance-baseline.md" --runs 0 --idle-ms 500 --answers 50 --drills 12 --countdowns 0 \
+        --callgrind-runs 3 "${budget[@]}" write
     ;;
 profile)
     for run in "tafel startup" "floor startup" "floor design"; do

@@ -94,8 +94,6 @@ BitBtn::BitBtn(Kind kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
         setIcon(Glyph(kind_));
         setIconSize(QSize(GlyphSize, GlyphSize));
     }
-    if (kind_ == Kind::Close)
-        closeConnection_ = connect(this, &QAbstractButton::clicked, this, &BitBtn::CloseWindow);
 }
 
 QIcon BitBtn::Glyph(Kind kind) {
@@ -116,10 +114,11 @@ QIcon BitBtn::Glyph(Kind kind) {
 
 void BitBtn::showEvent(QShowEvent* event) {
     QPushButton::showEvent(event);
-    if (kind_ == Kind::Close) {
-        // Slots run in the order of their connections: the close goes after the window's handlers.
-        disconnect(closeConnection_);
-        closeConnection_ = connect(this, &QAbstractButton::clicked, this, &BitBtn::CloseWindow);
+    // Slots run in the order of their connections: connected at the first show, once the window
+    // is built and its handlers are connected, the close goes after them.
+    if (kind_ == Kind::Close && !closeConnected_) {
+        closeConnected_ = true;
+        connect(this, &QAbstractButton::clicked, this, &BitBtn::CloseWindow);
     }
 }
 

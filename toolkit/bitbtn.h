@@ -3,8 +3,8 @@
 
 // The push button with a glyph left of its caption: an OK check mark or a close door, each with
 // a greyed image for the disabled state. A Close-kind button closes the window it stands on when
-// it is clicked, after the clicked() handlers connected before the button was last shown (the
-// close is reconnected on every show to run last). It is never a default button.
+// it is clicked, after the clicked() handlers connected before the button was first shown (its
+// window's, connected when the window was built). It is never a default button.
 
 #include <QIcon>
 #include <QPushButton>
@@ -32,7 +32,7 @@ private:
     void CloseWindow();
 
     Kind kind_ = Kind::Custom;
-    QMetaObject::Connection closeConnection_;
+    bool closeConnected_ = false;
 };
 
 } // namespace tk

@@ -267,13 +267,31 @@ void Form::setVisible(bool visible) {
     if (visible)
         EnsureBuilt();
     // Placed before the window system's window is made, so that it is mapped at its place.
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         PlaceInsideScreen();
+        DropFocusObjectConnection();
+    }
     // Read before hiding: the hide itself may take the focus away.
     hadFocusAtHide_ =
         !visible && isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle();
     QWidget::setVisible(visible);
     hadFocusAtHide_ = false;
+}
+
+void Form::DropFocusObjectConnection() {
+    // Qt connects the focus window's focusObjectChanged to the application on every activation
+    // and disconnects it when the next window is activated; but closing the focus window (Qt 6.4)
+    // clears the application's focus window without that disconnect, and the connection stays:
+    // one more for each drill, all day in a classroom. A window shown again is not the focus
+    // window yet, so what it still has of Qt's is a leftover, dropped as Qt's own activation
+    // drops it. A Qt without that slot is left alone.
+    static const bool slotExists =
+        qApp && qApp->metaObject()->indexOfSlot("_q_updateFocusObject(QObject*)") >= 0 &&
+        QWindow::staticMetaObject.indexOfSignal("focusObjectChanged(QObject*)") >= 0;
+    QWindow* window = windowHandle();
+    if (slotExists && window && QGuiApplication::focusWindow() != window)
+        QObject::disconnect(window, SIGNAL(focusObjectChanged(QObject*)), qApp,
+                            SLOT(_q_updateFocusObject(QObject*)));
 }
 
 void Form::showEvent(QShowEvent* event) {

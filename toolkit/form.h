@@ -10,6 +10,7 @@
 
 class QKeyEvent;
 class QScreen;
+class QWindow;
 
 namespace tk {
 
@@ -92,6 +93,8 @@ private:
     void FitOuterSizeAndPlace();
     void ReturnToFittedPlace();
     void WatchScreen(QScreen* screen);
+    void DropFocusObjectConnection();
+    static void DropFocusObjectConnection(QWindow* window);
 
     QPointer<QAbstractButton> defaultButton_;
     QSize designOuterSize_;

@@ -91,6 +91,17 @@ void ActivateAsTaskBar(QWidget* window) {
                       {QStringLiteral("windowactivate"), QString::number(window->winId())});
 }
 
+// How many times Qt has the window's focusObjectChanged connected to the application, which it
+// does on each activation of the window.
+int FocusObjectConnections(QWindow* window) {
+    struct Counted : QWindow {
+        static int Of(QWindow* w) {
+            return (w->*(&Counted::receivers))(SIGNAL(focusObjectChanged(QObject*)));
+        }
+    };
+    return window ? Counted::Of(window) : 0;
+}
+
 // The menu shown and focused, then a drill window opened from it, as at a drill button's click.
 bool MenuThenDrill(Window& menu, Window& drill) {
     menu.form->ShowForm();
@@ -336,6 +347,27 @@ private slots:
         QTest::qWait(2000); // the program may take back no choice of the user's
         QVERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
+    }
+
+    void drillAfterDrillLeavesNoConnectionOfQtsBehind() {
+        // Each drill activates the drill window and the evaluation and closes them while they
+        // hold the focus; each connection Qt made for an activation is held in memory all day.
+        Window menu(100, 100);
+        Window drill(140, 130);
+        Window evaluation(180, 160);
+        for (int n = 0; n < 5; ++n) {
+            QVERIFY(MenuThenDrill(menu, drill));
+            evaluation.form->ShowForm();
+            drill.form->close();
+            QTRY_VERIFY(evaluation.form->isActiveWindow());
+            evaluation.form->close();
+        }
+        QVERIFY(MenuThenDrill(menu, drill));
+        evaluation.form->ShowForm();
+        QTRY_VERIFY(evaluation.form->isActiveWindow());
+        for (Window* w : {&menu, &drill, &evaluation})
+            QVERIFY2(FocusObjectConnections(w->form->windowHandle()) <= 1,
+                     qPrintable(w->form->windowTitle()));
     }
 
     void afterHidingAWindowTheFocusStaysOnTheOneShownInItsPlace() {
