@@ -162,11 +162,20 @@ void MessageBox::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     // The box blocks every window of the program: minimised (by a task bar, or "show desktop")
     // it would leave a program that takes no input with nothing to answer on the screen.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        QTimer::singleShot(0, this, [this] {
-            if (isMinimized())
-                setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // metacity minimises a box although it offers no minimising, leaves the focus with no
+        // window and gives none to the box shown again: without asking for it, the program would
+        // take no keys until a click. Qt reports the focus leaving later than the minimising, so
+        // the focus is still the box's here when it had it.
+        const bool hadFocus = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+        QTimer::singleShot(0, this, [this, hadFocus] {
+            if (!isMinimized())
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            if (hadFocus)
+                activateWindow();
         });
+    }
 }
 
 void MessageBox::setVisible(bool visible) {
