@@ -86,7 +86,41 @@ def case_box():
     return "back on the screen, closed by Enter, drill went on"
 
 
-CASES = {"drill": case_drill_button, "evaluation": case_evaluation, "box": case_box}
+def case_box_elsewhere():
+    """A box minimised while another program has the focus comes back without taking it."""
+    desk.open_drill(desk.SMALL)
+    xdesk.type_text("abc")
+    xdesk.key("Return")
+    box = xdesk.window("tafelflink")
+    desk.focus_on("tafelflink")
+    other = xdesk.PlainWindow("Nachbarprogramm", 300, 80)
+    try:
+        xdesk.wait_for("the other program's window", lambda: xdesk.mapped(other.id))
+        xdesk.activate_as_task_bar(other.id)
+        xdesk.wait_for("the focus on the other program", lambda: xdesk.has_focus(other.id), timeout=3)
+        xdesk.run("xdotool", "windowminimize", str(box))
+        time.sleep(0.5)
+        xdesk.wait_for("'tafelflink' back on the screen", lambda: xdesk.mapped(box), timeout=3)
+        # Longer than the program and the window manager take to hand the focus anywhere.
+        time.sleep(1.0)
+        # openbox itself takes the focus from the other program when it minimises the box's
+        # window with the box, and gives it to the box coming back.
+        kept = xdesk.has_focus(other.id)
+        if os.environ.get("TAFEL_DESKTOP_WM", "") != "openbox":
+            desk.expect(kept, "the other program kept the focus")
+        xdesk.activate_as_task_bar(box)
+        desk.focus_on("tafelflink")
+        xdesk.key("Return")
+        xdesk.wait_for("the box to close", lambda: not xdesk.mapped(box), timeout=3)
+        desk.focus_on(desk.SMALL)
+    finally:
+        other.close()
+    desk.back(desk.SMALL)
+    desk.close_evaluation()
+    return "back on the screen, " + ("the other program kept the focus" if kept else "the focus taken by openbox")
+
+
+CASES = {"drill": case_drill_button, "evaluation": case_evaluation, "box": case_box, "box-elsewhere": case_box_elsewhere}
 
 
 def main():
