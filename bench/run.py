@@ -247,7 +247,8 @@ def click_opens(n, at_x, at_y):
     """A click into the N-th window: its time once the next has painted, or 0."""
     click_ns = now_ns()
     x.click(x.mapped()[n - 1].window, at_x, at_y)
-    return click_ns if painted(n + 1, now_ns() + 5 * 10**9) else 0
+    # As long as the start may take: under strace on a loaded machine a window takes seconds.
+    return click_ns if painted(n + 1, now_ns() + 20 * 10**9) else 0
 
 
 def settle():
