@@ -172,7 +172,13 @@ say "In a Wayland session (weston, headless, with XWayland)"
     IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
     outer="$((${client%x*} + left + right))x$((${client#*x} + top + bottom))"
     echo "  main window on XWayland: client area $client, frame extents ${extents:-none}, outer size $outer"
-    [ "$outer" = 582x553 ] || { echo "FAILED: the main window's outer size is $outer, not the design's 582x553" >&2; exit 1; }
+    # Where the declared frame leaves the client area too little room for the menu's controls
+    # (536 x 505 from its top-left corner: weston 14 declares its shadow as frame, 38 px and more
+    # each side), the window grows so that the client area holds them exactly, and no more.
+    if [ "$outer" != 582x553 ] && [ "$client" != 536x505 ]; then
+        echo "FAILED: the main window's outer size is $outer with a client area of $client: neither the design's 582x553 nor grown to hold its controls (536x505)" >&2
+        exit 1
+    fi
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
 
