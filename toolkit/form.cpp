@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "placement.h"
+#include "x11.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -13,14 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
-
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace tk {
@@ -31,48 +25,6 @@ namespace {
 // 100 ms apart, wait for it a second.
 constexpr int FrameLooks = 10;
 constexpr int FrameLookInterval = 100;
-
-#if QT_CONFIG(xcb)
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::strlen(name), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-#endif
-
-// A window rolled up (shaded) from its title bar's menu stays mapped but shows only its title
-// bar, and window managers give it no focus (metacity also marks it hidden): asks the window
-// manager to unroll it, as a pager does. Qt knows nothing of the shaded state.
-void Unshade(QWindow* window) {
-#if QT_CONFIG(xcb)
-    // The offscreen platform gives the same interface, without a connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t shaded = Atom(connection, "_NET_WM_STATE_SHADED");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (state == xcb_atom_t(XCB_ATOM_NONE) || shaded == xcb_atom_t(XCB_ATOM_NONE) || !screen)
-        return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = state;
-    event.data.data32[0] = 0; // _NET_WM_STATE_REMOVE
-    event.data.data32[1] = shaded;
-    event.data.data32[3] = 1; // from an application
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-#else
-    Q_UNUSED(window);
-#endif
-}
 
 } // namespace
 
@@ -95,7 +47,7 @@ void Form::ShowForm() {
         setWindowState(windowState() & ~Qt::WindowMinimized);
     // Before the request for the focus, which the window manager handles after this one.
     if (isVisible())
-        Unshade(windowHandle());
+        x11::Unshade(windowHandle());
     show();
     // The offscreen platform cannot raise windows and would say so on every show.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))

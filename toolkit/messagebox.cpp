@@ -2,6 +2,7 @@
 #include "messagebox.h"
 
 #include "application.h"
+#include "x11.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,15 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace tk {
 
@@ -80,39 +74,6 @@ int TitleBarWidth(const QString& title) {
     if (font.pointSizeF() > 0)
         font.setPointSizeF(std::max(font.pointSizeF(), 11.0));
     return QFontMetrics(font).horizontalAdvance(title) + ButtonsAllowance + TitlePadding;
-}
-
-// Whether the window manager's active window (_NET_ACTIVE_WINDOW) belongs to another program:
-// Qt tells of the focus leaving the program only 400 ms later.
-bool ActiveWindowElsewhere() {
-#if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
-    const char* name = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (atom && atom->atom != XCB_ATOM_NONE && screen) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
-        if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
-            active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-    }
-    std::free(atom);
-    if (active == XCB_WINDOW_NONE)
-        return false;
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->handle() && static_cast<xcb_window_t>(window->winId()) == active)
-            return false;
-    return true;
-#else
-    return false;
-#endif
 }
 
 } // namespace
@@ -212,7 +173,7 @@ void MessageBox::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this, hadFocus] {
             if (!isMinimized())
                 return;
-            const bool takeFocus = hadFocus && !ActiveWindowElsewhere();
+            const bool takeFocus = hadFocus && !x11::ActiveWindowElsewhere();
             setWindowState(windowState() & ~Qt::WindowMinimized);
             if (takeFocus)
                 activateWindow();
