@@ -84,19 +84,5 @@ if compgen -G "$out/sanitizer/*" >/dev/null; then
     say "The sanitizers reported:"
     /usr/bin/python3 tests/monkey/sanitizer_report.py "$out"/sanitizer/* || status=1
 fi
-/usr/bin/python3 -c '
-import json, sys
-s = json.load(open(sys.argv[1]))
-c = s["counts"]
-print("events sent %(events)d (keys %(keys)d, texts %(texts)d, answers %(answers)d, pastes %(pastes)d, clicks %(clicks)d, window-manager actions %(wm_actions)d)" % c)
-print("drills begun %(drills_begun)d, Time over! boxes %(time_over_boxes)d (over another box %(nested_boxes)d), error boxes %(error_boxes)d" % c)
-print("evaluation window activations (each end of a drill, and each click into it) %(evaluation_activations)d" % c)
-print("evaluations seen %(evaluations_seen)d, checked against the logic %(evaluations_checked)d, mode unsure %(evaluations_mode_unsure)d" % c)
-print("polls %(polls)d, repaint probes %(repaint_probes)d; program starts %(program_starts)d, ends %(program_ends)d" % c)
-print("ends:", s["ends"])
-print("slowest AT-SPI call %s ms, slowest repaint %s ms" % (s["max_atspi_call_ms"], s["max_repaint_ms"]))
-print("findings:", len(s["findings"]))
-for f in s["findings"]:
-    print("  ", json.dumps(f, ensure_ascii=False))
-' "$out/summary.json" || status=1
+/usr/bin/python3 tests/monkey/monkey.py --report "$out/summary.json" || status=1
 exit "$status"

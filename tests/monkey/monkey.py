@@ -16,7 +16,9 @@ AT-SPI as a screen reader does and through the X server, whether the program sti
   scripts/monkey.sh, which also sets up Xvfb, the window manager and the AT-SPI bus).
 
 Every event sent is written to the event log (JSON lines) with its time, so that a run can be
-sent again with --replay LOG. The seed alone repeats the choices, not the timing.
+sent again with --replay LOG: each input at the time after the program's start at which the run
+sent it, the inputs that end the program included, for as long as the run lasted; a log still
+being written is followed. The seed alone repeats the choices, not the timing.
 """
 
 import argparse
@@ -63,6 +65,13 @@ KEYS = (["%d" % i for i in range(10)] + [chr(c) for c in range(ord("a"), ord("z"
 MODS = [[], [], [], [], ["Shift_L"], ["Control_L"], ["Alt_L"], ["Control_L", "Shift_L"]]
 # Keys that end the program on the main menu, where "&Ende" may hold the focus.
 MENU_ENDERS = {"e", "E", "Return", "KP_Enter", "space"}
+# The count each kind of event sent adds to ("end" is an input that ends the program).
+COUNTED = {"key": "keys", "text": "texts", "answer": "answers", "paste": "pastes", "click": "clicks",
+           "frameclick": "clicks", "wm": "wm_actions"}
+# How long a replay waits for its program to end where the run's ended, before it closes it.
+REPLAY_END_WAIT = 30
+# A log that has not grown for this long is the whole of its run, even without the run's end.
+REPLAY_LOG_QUIET = 120
 
 
 def now():
@@ -71,6 +80,61 @@ def now():
 
 class Finding(Exception):
     pass
+
+
+def minimised(client):
+    """Whether a window is minimised. metacity marks a rolled-up (shaded) window iconic as well,
+    but its title bar stays on the screen."""
+    return client["iconic"] and "_NET_WM_STATE_SHADED" not in client["netstate"]
+
+
+class ReplayLog:
+    """A run's event log, read as it grows (the run may still be writing it): the inputs it sent
+    and, as {"start": True}, where it started the program."""
+
+    def __init__(self, path, clock=None):
+        self.file = open(path)
+        self.clock = clock or now
+        self.part = ""
+        self.queue = []
+        self.ended = False
+        self.seconds = None  # how long the run sent events
+        self.grown = self.clock()
+
+    def read(self):
+        while True:
+            line = self.file.readline()
+            if not line:
+                return
+            self.part += line
+            if not self.part.endswith("\n"):
+                return  # the rest of the line is still being written
+            r, self.part = json.loads(self.part), ""
+            self.grown = self.clock()
+            if r.get("run") == "begin":
+                self.seconds = r["seconds"]
+            elif r.get("run") == "end":
+                self.ended = True
+            elif r.get("program") == "start":
+                self.queue.append(dict(start=True, t=r["t"]))
+            elif "ev" in r:
+                self.queue.append(r)
+
+    def peek(self):
+        if not self.queue:
+            self.read()
+        return self.queue[0] if self.queue else None
+
+    def pop(self):
+        return self.queue.pop(0)
+
+    def done(self, t_run):
+        """Whether all of the run is sent again, at the run's time t_run."""
+        if self.peek() is not None:
+            return False
+        if not self.ended and self.clock() - self.grown < REPLAY_LOG_QUIET:
+            return False
+        return self.seconds is None or t_run >= self.seconds
 
 
 class Monkey:
@@ -89,6 +153,7 @@ class Monkey:
         self.max_call_ms = 0.0
         self.max_repaint_ms = 0.0
         self.proc = None
+        self.end_recorded = False
         self.app = None
         self.snap = None
         self.mode = None  # drill mode of the drill that was begun last, as observed
@@ -104,19 +169,21 @@ class Monkey:
         self.activated = []  # (time, caption) of each activation the program reported
         self.risky = None  # (time, what) of the last input that ends the program on the menu
         self.end_sent = 0.0  # when the input of end_reason was sent
+        self.replay = ReplayLog(args.replay) if args.replay else None
+        self.replay_shift = 0.0  # the replay's time less the run's, from the last start of the program
+        self.started_at = 0.0  # when the program was last started
+        self.starts_matched = 0  # the starts of the program that the run's starts have been matched with
+
+    def connect(self):
+        """Connects to the X server and the AT-SPI bus, and starts the drill logic's evaluator."""
         self.d = display.Display()
         self.root = self.d.screen().root
         self.atom = lambda name: self.d.intern_atom(name)
         self.d.damage_query_version()
-        self.evaluator = subprocess.Popen([args.evaluate], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.evaluator = subprocess.Popen([self.args.evaluate], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                           text=True, bufsize=1)
         Atspi.set_timeout(CALL_LIMIT_MS, CALL_LIMIT_MS * 4)
         pyatspi.Registry.registerEventListener(self.on_description, "object:property-change:accessible-description")
-        self.replay = None
-        if args.replay:
-            with open(args.replay) as f:
-                self.replay = [json.loads(line) for line in f if '"ev"' in line]
-            self.replay = [e for e in self.replay if e.get("ev") not in (None, "start", "end")]
 
     # ----- records -----
     def t(self):
@@ -142,7 +209,9 @@ class Monkey:
         self.proc = subprocess.Popen([self.args.program], env=env, stdin=subprocess.DEVNULL,
                                      stdout=open(self.args.program_log, "a"), stderr=subprocess.STDOUT)
         self.counts["program_starts"] += 1
-        self.record(("ev", "start"), pid=self.proc.pid)
+        self.started_at = self.t()
+        self.end_recorded = False
+        self.record(("program", "start"), pid=self.proc.pid)
         self.app = None
         self.snap = None
         self.mode = None
@@ -159,6 +228,9 @@ class Monkey:
 
     def program_ended(self):
         code = self.proc.returncode
+        if self.end_recorded:
+            return
+        self.end_recorded = True
         self.counts["program_ends"] += 1
         # An ending input that has not ended the program within 10 s (a box was open and held
         # the main window) explains no later end; LeakSanitizer's check at the end takes seconds.
@@ -168,7 +240,7 @@ class Monkey:
             # The window manager may have given the menu the focus after the last look.
             self.end_reason = "%s, with the focus perhaps on the menu" % self.risky[1]
         reason = self.end_reason or "no input that ends it"
-        self.record(("ev", "end"), code=code, reason=reason)
+        self.record(("program", "end"), code=code, reason=reason)
         if code not in (0, SANITIZER_EXIT):
             self.find("the program ended with exit status %s" % code, last_input=reason)
         elif self.end_reason is None:
@@ -178,14 +250,14 @@ class Monkey:
             self.counts["sanitizer_exits"] += 1
         self.ends[reason] = self.ends.get(reason, 0) + 1
 
-    def stop_program(self):
+    def stop_program(self, why="at the end of the run"):
         """Ends the program as a user does, by closing the main window, so LeakSanitizer runs."""
         if self.proc is None or self.proc.poll() is not None:
             return
         self.close_boxes()
         w = self.xwindow(MAIN_CAPTION)
         if w is not None:
-            self.end_reason = "closing the main window at the end of the run"
+            self.end_reason = "closing the main window " + why
             self.end_sent = now()
             self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
         try:
@@ -601,7 +673,7 @@ class Monkey:
         # asked the window manager for something since (it may have minimised it again).
         for when, caption in [a for a in self.activated if now() - a[0] > 2.0]:
             c = byname.get(caption)
-            if c is not None and c["iconic"] and self.last_wm_action < when:
+            if c is not None and minimised(c) and self.last_wm_action < when:
                 out.append(("a window the program activated stays minimised", caption))
         active = self.frames("active")
         if len(active) > 1:
@@ -730,19 +802,12 @@ class Monkey:
             return k, mods
 
     def send_key(self, k, mods, why=None):
-        self.counts["keys"] += 1
-        if self.menu_active() and k in MENU_ENDERS:
-            self.end_reason = "%s on the main menu" % k
-            self.end_sent = now()
-        self.event("key", key=k, mods=mods, why=why)
-        self.key(k, mods)
+        self.send("key", key=k, mods=mods, why=why)
 
     def send_text(self, text):
-        self.counts["texts"] += 1
         if self.menu_active() and any(ch in "eE \n" for ch in text):
             text = "".join(ch for ch in text if ch not in "eE \n")
-        self.event("text", text=text)
-        self.type_text(text)
+        self.send("text", text=text)
 
     def send_answer(self, drill):
         r = self.rng
@@ -750,44 +815,31 @@ class Monkey:
         if field and "focused" not in field[0]["states"] and r.random() < 0.8:
             # The focus is elsewhere (Tab moved it to a button): a child clicks into the field.
             x, y, w, h = field[0]["ext"]
-            self.counts["clicks"] += 1
-            self.event("click", x=x + w // 2, y=y + h // 2, button=1, double=False, window=drill["name"],
-                       why="into the answer field")
-            self.click(x + w // 2, y + h // 2)
+            self.send("click", x=x + w // 2, y=y + h // 2, button=1, double=False, window=drill["name"],
+                      why="into the answer field")
         answer = self.answer_for(drill)
         x = r.random()
-        if answer is not None and x < 0.85:
+        right = answer is not None and x < 0.85
+        if right:
             text = str(answer)
-            self.counts["right_answers_typed"] += 1
         elif x < 0.93:
             text = str(r.randint(0, 500))
         else:
             text = r.choice(JUNK)
         enter = r.choice(["Return", "Return", "KP_Enter"])
-        self.counts["answers"] += 1
-        self.event("answer", text=text, enter=enter, window=drill["name"])
-        self.type_text(text)
-        self.key(enter)
+        self.send("answer", text=text, enter=enter, window=drill["name"], right=right)
 
     def send_paste(self):
         r = self.rng
         text = r.choice(PASTES)
         how = r.choice(["ctrl+v", "shift+insert", "middle"])
-        self.counts["pastes"] += 1
         if how == "middle":
             target = self.pick_target(field=True)
             if not target:
                 return
-            self.event("paste", text=text, how=how, x=target[0], y=target[1])
-            self.paste_text(text, "primary")
-            self.click(target[0], target[1], 2)
+            self.send("paste", text=text, how=how, x=target[0], y=target[1])
         else:
-            self.event("paste", text=text, how=how)
-            self.paste_text(text, "clipboard")
-            if how == "ctrl+v":
-                self.key("v", ["Control_L"])
-            else:
-                self.key("Insert", ["Shift_L"])
+            self.send("paste", text=text, how=how)
 
     def pick_target(self, field=False):
         r = self.rng
@@ -834,11 +886,7 @@ class Monkey:
             return
         button = r.choice([1, 1, 1, 1, 1, 1, 3, 2])
         double = r.random() < 0.1
-        self.counts["clicks"] += 1
-        self.event("click", x=target[0], y=target[1], button=button, double=double, window=target[2])
-        self.click(target[0], target[1], button)
-        if double:
-            self.click(target[0], target[1], button)
+        self.send("click", x=target[0], y=target[1], button=button, double=double, window=target[2])
 
     def frame_click(self):
         """A click on a window's frame: its title bar, its buttons, its borders."""
@@ -854,13 +902,8 @@ class Monkey:
         if c["name"] == MAIN_CAPTION:
             fw = fw * 6 // 10  # the main window's frame buttons include close, which ends the program
         x, y = fx + r.randrange(max(fw, 1)), c["y"] - top + r.randrange(top)
-        self.counts["clicks"] += 1
         double = r.random() < 0.15  # a double click on a title bar maximises
-        self.event("frameclick", x=x, y=y, double=double, window=c["name"])
-        self.click(x, y)
-        if double:
-            self.click(x, y)
-        self.last_wm_action = now()
+        self.send("frameclick", x=x, y=y, double=double, window=c["name"])
 
     def send_wm(self):
         r = self.rng
@@ -873,31 +916,13 @@ class Monkey:
                            "minimise", "close", "shade"])
         if action == "close" and c["name"] == MAIN_CAPTION:
             action = "activate"
-        self.counts["wm_actions"] += 1
-        self.last_wm_action = now()
         scr = self.d.screen()
-        if action == "activate":
-            fields = {}
-            self.activate(w)
-        elif action in ("move", "resize"):
+        fields = {}
+        if action in ("move", "resize"):
             x, y = r.randrange(-100, scr.width_in_pixels - 100), r.randrange(0, scr.height_in_pixels - 100)
             width, height = (r.randrange(50, 1200), r.randrange(50, 1000)) if action == "resize" else (c["w"], c["h"])
             fields = dict(x=x, y=y, width=width, height=height)
-            # gravity static, x, y, width and height given, from a pager
-            self.client_message(w, "_NET_MOVERESIZE_WINDOW", [10 | (0xF << 8) | (2 << 12), x, y, width, height])
-        elif action in ("maximise", "unmaximise", "shade"):
-            op = 0 if action == "unmaximise" else (2 if action == "shade" else 1)
-            a1 = "_NET_WM_STATE_SHADED" if action == "shade" else "_NET_WM_STATE_MAXIMIZED_VERT"
-            a2 = 0 if action == "shade" else self.atom("_NET_WM_STATE_MAXIMIZED_HORZ")
-            fields = {}
-            self.client_message(w, "_NET_WM_STATE", [op, self.atom(a1), a2, 2, 0])
-        elif action == "minimise":
-            fields = {}
-            self.client_message(w, "WM_CHANGE_STATE", [3, 0, 0, 0, 0])
-        else:
-            fields = {}
-            self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
-        self.event("wm", action=action, window=c["name"], **fields)
+        self.send("wm", win=w, action=action, window=c["name"], **fields)
 
     def start_drill(self):
         """Clicks one of the menu's drill buttons, bringing the menu to the front first."""
@@ -905,9 +930,7 @@ class Monkey:
         if w is None:
             return
         if not self.menu_active():
-            self.counts["wm_actions"] += 1
-            self.event("wm", action="activate", window=MAIN_CAPTION, why="start a drill")
-            self.activate(w)
+            self.send("wm", win=w, action="activate", window=MAIN_CAPTION, why="start a drill")
             time.sleep(0.3)
             self.snapshot()
         menu = [f for f in self.frames("showing") if f["name"] == MAIN_CAPTION]
@@ -923,10 +946,8 @@ class Monkey:
             wanted = MENU_BUTTONS[DRILLS[self.rng.choice(iconic)] - 1]
             button = next((b for b in buttons if b["name"] == wanted), button)
         x, y, bw, bh = button["ext"]
-        self.counts["clicks"] += 1
-        self.event("click", x=x + bw // 2, y=y + bh // 2, button=1, double=False, window=MAIN_CAPTION,
-                   why="start a drill")
-        self.click(x + bw // 2, y + bh // 2)
+        self.send("click", x=x + bw // 2, y=y + bh // 2, button=1, double=False, window=MAIN_CAPTION,
+                  why="start a drill")
 
     def click_button(self, frame, name, why):
         buttons = [i for i in frame["items"] if i["name"] == name and i["ext"][2] > 0 and i["ext"][3] > 0]
@@ -934,20 +955,84 @@ class Monkey:
             return
         x, y, bw, bh = buttons[0]["ext"]
         x, y = x + self.rng.randrange(bw), y + self.rng.randrange(bh)
-        self.counts["clicks"] += 1
-        self.event("click", x=x, y=y, button=1, double=False, window=frame["name"], why=why)
-        self.click(x, y)
+        self.send("click", x=x, y=y, button=1, double=False, window=frame["name"], why=why)
 
     def send_ender(self):
         """An input that ends the program, now and then, to count the ends and restart."""
-        r = self.rng
-        how = r.choice(["alt+e", "close the main window", "click on Ende"])
+        how = self.rng.choice(["alt+e", "close the main window", "click on Ende"])
+        if self.xwindow(MAIN_CAPTION) is not None:
+            self.send("end", how=how)
+
+    # ----- sending: the run's events and the replay's alike -----
+    def send(self, ev, win=None, **fields):
+        """Logs one event, counts it by its kind and sends it through the X server (win: the
+        window a window-manager request goes to, else the one of that caption)."""
+        self.event(ev, **fields)
+        if ev in COUNTED:
+            self.counts[COUNTED[ev]] += 1
+        if fields.get("right"):
+            self.counts["right_answers_typed"] += 1
+        getattr(self, "put_" + ev)(fields, win)
+
+    def put_key(self, e, win):
+        if self.menu_active() and e["key"] in MENU_ENDERS:
+            self.end_reason = "%s on the main menu" % e["key"]
+            self.end_sent = now()
+        self.key(e["key"], e["mods"])
+
+    def put_text(self, e, win):
+        self.type_text(e["text"])
+
+    def put_answer(self, e, win):
+        self.type_text(e["text"])
+        self.key(e["enter"])
+
+    def put_paste(self, e, win):
+        self.paste_text(e["text"], "primary" if e["how"] == "middle" else "clipboard")
+        if e["how"] == "middle":
+            self.click(e["x"], e["y"], 2)
+        elif e["how"] == "ctrl+v":
+            self.key("v", ["Control_L"])
+        else:
+            self.key("Insert", ["Shift_L"])
+
+    def put_click(self, e, win):
+        for _ in range(2 if e.get("double") else 1):
+            self.click(e["x"], e["y"], e.get("button", 1))
+
+    def put_frameclick(self, e, win):
+        self.put_click(e, win)
+        self.last_wm_action = now()
+
+    def put_wm(self, e, win):
+        self.last_wm_action = now()
+        w = win if win is not None else self.xwindow(e["window"])
+        if w is None:
+            return
+        a = e["action"]
+        if a == "activate":
+            self.activate(w)
+        elif a in ("move", "resize"):
+            # gravity static, x, y, width and height given, from a pager
+            self.client_message(w, "_NET_MOVERESIZE_WINDOW",
+                                [10 | (0xF << 8) | (2 << 12), e["x"], e["y"], e["width"], e["height"]])
+        elif a in ("maximise", "unmaximise", "shade"):
+            op = 0 if a == "unmaximise" else (2 if a == "shade" else 1)
+            a1 = "_NET_WM_STATE_SHADED" if a == "shade" else "_NET_WM_STATE_MAXIMIZED_VERT"
+            a2 = 0 if a == "shade" else self.atom("_NET_WM_STATE_MAXIMIZED_HORZ")
+            self.client_message(w, "_NET_WM_STATE", [op, self.atom(a1), a2, 2, 0])
+        elif a == "minimise":
+            self.client_message(w, "WM_CHANGE_STATE", [3, 0, 0, 0, 0])
+        else:
+            self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
+
+    def put_end(self, e, win):
+        how = e["how"]
         w = self.xwindow(MAIN_CAPTION)
         if w is None:
             return
         self.end_reason = how
         self.end_sent = now()
-        self.event("end", how=how)
         if how == "close the main window":
             self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
             return
@@ -963,56 +1048,46 @@ class Monkey:
             x, y, bw, bh = ende[0]["ext"]
             self.click(x + bw // 2, y + bh // 2)
 
-    # ----- replay -----
-    def replay_event(self, e):
-        ev = e["ev"]
-        self.counts["events"] += 1
-        if ev == "key":
-            self.key(e["key"], e["mods"])
-        elif ev == "text":
-            self.type_text(e["text"])
-        elif ev == "answer":
-            self.type_text(e["text"])
-            self.key(e["enter"])
-        elif ev == "paste":
-            self.paste_text(e["text"], "primary" if e["how"] == "middle" else "clipboard")
-            if e["how"] == "middle":
-                self.click(e["x"], e["y"], 2)
-            elif e["how"] == "ctrl+v":
-                self.key("v", ["Control_L"])
+    # ----- the replay -----
+    def replay_step(self):
+        """Sends the replayed run's next input once its time has come, its time counted from the
+        start of the program that it went to."""
+        e = self.replay.peek()
+        if e is None:
+            time.sleep(0.2)
+            return
+        if e.get("start"):
+            if self.starts_matched < self.counts["program_starts"]:
+                self.starts_matched += 1
+                self.replay_shift = self.started_at - e["t"]
+                self.replay.pop()
+            elif self.t() - self.replay_shift - e["t"] > REPLAY_END_WAIT:
+                # The run's program ended here, after an input that has not ended the replay's.
+                self.record(("obs", "the run's program ended here"), t_run=e["t"])
+                self.stop_program("where the run's program ended")
             else:
-                self.key("Insert", ["Shift_L"])
-        elif ev in ("click", "frameclick"):
-            for _ in range(2 if e.get("double") else 1):
-                self.click(e["x"], e["y"], e.get("button", 1))
-        elif ev == "wm":
-            w = self.xwindow(e["window"])
-            if w is None:
-                return
-            a = e["action"]
-            if a == "activate":
-                self.activate(w)
-            elif a in ("move", "resize"):
-                self.client_message(w, "_NET_MOVERESIZE_WINDOW",
-                                    [10 | (0xF << 8) | (2 << 12), e["x"], e["y"], e["width"], e["height"]])
-            elif a in ("maximise", "unmaximise", "shade"):
-                op = 0 if a == "unmaximise" else (2 if a == "shade" else 1)
-                a1 = "_NET_WM_STATE_SHADED" if a == "shade" else "_NET_WM_STATE_MAXIMIZED_VERT"
-                a2 = 0 if a == "shade" else self.atom("_NET_WM_STATE_MAXIMIZED_HORZ")
-                self.client_message(w, "_NET_WM_STATE", [op, self.atom(a1), a2, 2, 0])
-            elif a == "minimise":
-                self.client_message(w, "WM_CHANGE_STATE", [3, 0, 0, 0, 0])
-            else:
-                self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
+                time.sleep(0.1)
+            return
+        left = e["t"] + self.replay_shift - self.t()
+        if left > 0:
+            time.sleep(min(0.1, left))
+            return
+        self.replay.pop()
+        fields = {k: v for k, v in e.items() if k not in ("t", "ev", "t_run")}
+        self.send(e["ev"], t_run=e["t"], **fields)
 
     # ----- the run -----
+    def running(self):
+        """Whether the run goes on: for its seconds, a replay for as long as the run it repeats."""
+        if self.replay is None:
+            return now() - self.t0 < self.args.seconds
+        return not self.replay.done(self.t() - self.replay_shift)
+
     def run(self):
-        end = self.t0 + self.args.seconds
         self.record(("run", "begin"), seed=self.args.seed, seconds=self.args.seconds, replay=self.args.replay)
         self.start_program()
         next_poll = now()
-        replay = list(self.replay or [])
-        while now() < end:
+        while self.running():
             if self.proc.poll() is not None:
                 self.program_ended()
                 self.counts["restarts"] += 1
@@ -1027,21 +1102,12 @@ class Monkey:
                 time.sleep(0.2)
                 self.snapshot(quiet=True)
                 continue
-            if self.replay is not None:
-                if not replay:
-                    time.sleep(0.2)
-                    continue
-                e = replay[0]
-                if e["t"] > now() - self.t0:
-                    time.sleep(min(0.1, e["t"] - (now() - self.t0)))
-                    continue
-                replay.pop(0)
-                self.log.write(json.dumps(dict(e, replayed=True), ensure_ascii=False) + "\n")
-                self.replay_event(e)
-                self.count_boxes()
-                continue
             try:
-                pause = self.step()
+                if self.replay is not None:
+                    self.replay_step()
+                    pause = 0
+                else:
+                    pause = self.step()
             except xerror.XError as ex:
                 # A window that went away between looking and sending: the X server refuses.
                 self.counts["x_errors"] += 1
@@ -1080,19 +1146,48 @@ class Monkey:
             self._last_box = None
 
 
+def report(s):
+    """The summary of a run, as lines for a reader."""
+    c = s["counts"]
+    return [
+        "events sent %(events)d (keys %(keys)d, texts %(texts)d, answers %(answers)d, pastes %(pastes)d, "
+        "clicks %(clicks)d, window-manager actions %(wm_actions)d)" % c,
+        "drills begun %(drills_begun)d, Time over! boxes %(time_over_boxes)d (over another box %(nested_boxes)d), "
+        "error boxes %(error_boxes)d" % c,
+        "evaluation window activations (each end of a drill, and each click into it) %(evaluation_activations)d" % c,
+        "evaluations seen %(evaluations_seen)d, checked against the logic %(evaluations_checked)d, "
+        "mode unsure %(evaluations_mode_unsure)d" % c,
+        "polls %(polls)d, repaint probes %(repaint_probes)d; program starts %(program_starts)d, "
+        "ends %(program_ends)d" % c,
+        "ends: %s" % s["ends"],
+        "slowest AT-SPI call %s ms, slowest repaint %s ms" % (s["max_atspi_call_ms"], s["max_repaint_ms"]),
+        "findings: %d" % len(s["findings"]),
+    ] + ["   " + json.dumps(f, ensure_ascii=False) for f in s["findings"]]
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--seconds", type=float, required=True)
+    p.add_argument("--report", metavar="SUMMARY", help="print the summary of a run and do nothing else")
+    p.add_argument("--seconds", type=float, help="how long the run lasts (a replay: as long as the run)")
     p.add_argument("--seed", type=int, default=1)
-    p.add_argument("--program", required=True)
-    p.add_argument("--evaluate", required=True)
-    p.add_argument("--log", required=True, help="the event log, JSON lines")
-    p.add_argument("--program-log", required=True)
-    p.add_argument("--summary", required=True)
+    p.add_argument("--program")
+    p.add_argument("--evaluate")
+    p.add_argument("--log", help="the event log, JSON lines")
+    p.add_argument("--program-log")
+    p.add_argument("--summary")
     p.add_argument("--replay", help="an event log to send again instead of random events")
     args = p.parse_args()
+    if args.report:
+        with open(args.report) as f:
+            print("\n".join(report(json.load(f))))
+        return
+    for name in ("seconds", "program", "evaluate", "log", "program_log", "summary"):
+        if getattr(args, name) is None:
+            p.error("--%s is required" % name.replace("_", "-"))
     signal.signal(signal.SIGTERM, lambda *a: sys.exit(3))
-    sys.exit(Monkey(args).run())
+    monkey = Monkey(args)
+    monkey.connect()
+    sys.exit(monkey.run())
 
 
 if __name__ == "__main__":
