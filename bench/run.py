@@ -15,8 +15,11 @@ import signal
 import sys
 import time
 
-from Xlib import XK, X, Xatom, display, error
-from Xlib.ext import damage, xtest
+from Xlib import X
+from Xlib.ext import damage
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+import xserver  # noqa: E402
 
 # Every figure stands beside the same figure of the floors.
 PROGRAM, FLOOR, DESIGN = 0, 1, 2
@@ -46,7 +49,8 @@ class Watch:
     makes, when framed and mapped, when painted (DAMAGE reports every drawing); clicks into them by XTEST."""
 
     def __init__(self):
-        self.x = display.Display()
+        self.server = xserver.XServer()
+        self.x = self.server.d
         # The errors of requests on windows already gone.
         self.x.set_error_handler(lambda *_: None)
         if not self.x.has_extension("DAMAGE") or not self.x.has_extension("XTEST"):
@@ -85,16 +89,14 @@ class Watch:
 
     def pid(self, window):
         """The process that owns the window, by _NET_WM_PID."""
-        prop = window.get_property(self.x.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 0, 1)
-        return prop.value[0] if prop and prop.format == 32 and len(prop.value) == 1 else 0
+        try:
+            return self.server.pid(window)
+        except xserver.WindowGone:
+            return 0
 
     def click(self, window, x, y):
         """A left click inside the window, through the server's input."""
-        at = self.root.translate_coords(window, x, y)
-        xtest.fake_input(self.x, X.MotionNotify, root=self.root, x=at.x, y=at.y)
-        xtest.fake_input(self.x, X.ButtonPress, 1)
-        xtest.fake_input(self.x, X.ButtonRelease, 1)
-        self.x.sync()
+        self.server.click_in(window, x, y)
 
     def find(self, window, frame=False):
         return next((c for c in self.clients if (c.frame if frame else c.window.id) == window.id), None)
@@ -308,11 +310,11 @@ def wait_focus(title_part, deadline_ns):
     """Until the X input focus is on a window whose title holds title_part: that window and its
     title, or None and ""."""
     while now_ns() < deadline_ns:
-        focus = x.x.get_input_focus().focus
-        if not isinstance(focus, int):
+        focus = x.server.input_focus()
+        if focus > 1:
             try:
-                name = focus.get_full_text_property(x.x.intern_atom("_NET_WM_NAME"), x.x.intern_atom("UTF8_STRING"))
-            except error.XError:
+                name = x.server.text(focus, "_NET_WM_NAME")
+            except xserver.WindowGone:
                 name = None
             if name and title_part in name:
                 return focus, name
@@ -333,8 +335,6 @@ def drills_outside(path, count):
         stop(pid)
         return {}
     settle()
-    keys = {k: x.x.keysym_to_keycode(XK.string_to_keysym(k)) for k in "0123456789"}
-    enter = x.x.keysym_to_keycode(XK.XK_Return)
     rss, at10 = [], math.nan
     for n in range(1, count + 1):
         deadline_ns = now_ns() + 10 * 10**9
@@ -346,9 +346,7 @@ def drills_outside(path, count):
             fail(f"drill {n} by X input: the drill window did not get the focus")
             break
         for answer in range(10):
-            for key in [keys[c] for c in str((n * 7 + answer * 13) % 100)] + [enter]:
-                xtest.fake_input(x.x, X.KeyPress, key)
-                xtest.fake_input(x.x, X.KeyRelease, key)
+            x.server.keys(list(str((n * 7 + answer * 13) % 100)) + ["Return"])
         x.click(drill, 24 + 148, 448 + 32)
         evaluation, _ = wait_focus("AUSWERTUNG", deadline_ns)
         if not evaluation:
@@ -636,7 +634,7 @@ if len(sys.argv) % 2 != 1 or not set(REQUIRED) <= set(opt) <= set(REQUIRED + OPT
 os.environ["QT_QPA_PLATFORM"] = "xcb"
 try:
     x = Watch()
-except (error.DisplayError, RuntimeError) as e:
+except (xserver.error.DisplayError, RuntimeError) as e:
     sys.exit(f"run.py: {e}")
 try:
     measure()

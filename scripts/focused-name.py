@@ -1,19 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the accessible name of the object that has the focus in Tafelflink, as AT-SPI gives it.
-import pyatspi
+import os
+import sys
 
-def focused(node):
-    if node.getState().contains(pyatspi.STATE_FOCUSED):
-        return node
-    for child in node:
-        if child is not None:
-            found = focused(child)
-            if found is not None:
-                return found
-    return None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+import xdesk  # noqa: E402
 
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and app.name == "tafelflink":
-        obj = focused(app)
-        print(obj.name if obj is not None else "")
-        break
+ui = xdesk.Ui("tafelflink")
+try:
+    obj = ui.focused(ui.app())
+except LookupError:
+    obj = None
+print(obj.name if obj is not None else "")

@@ -2,9 +2,9 @@
 """Driving a program on a real X server as a user would, and reading what happened.
 
 Input is real X input (xdotool, through the XTEST extension): mouse moves, clicks, drags and key
-presses. What the window manager did is read from the X server (xwininfo, xprop), never from the
+presses. What the window manager did is read from the X server (xserver.py), never from the
 program; what the windows show is read through AT-SPI (the accessibility bus) or from pixels.
-Shared by the desktop tests; needs xdotool, x11-utils, imagemagick and python3-pyatspi.
+Shared by the desktop tests; needs xdotool, python3-xlib, imagemagick and python3-pyatspi.
 """
 
 import os
@@ -12,6 +12,9 @@ import subprocess
 import time
 
 import pyatspi
+
+import xserver
+from xserver import WindowGone  # noqa: F401  (a LookupError: wait_for retries on it)
 
 
 class Failure(Exception):
@@ -45,19 +48,19 @@ def wait_for(what, condition, timeout=5.0, step=0.05):
 
 def window_manager_running():
     """Whether a window manager has said so on the root window (_NET_SUPPORTING_WM_CHECK)."""
-    return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+    return xserver.server().window_manager_running()
 
 
 def window(title, timeout=5.0):
     """The X id of the mapped client window with exactly this title."""
+    x = xserver.server()
 
     # mutter 48 draws the frames in a client of its own (mutter-x11-frames), whose frame windows
     # carry the client's title: the client is the one the window manager gave a WM_STATE. Under a
     # window manager, wait for that: its frame may be mapped before the client is managed.
     def find():
-        out = run("xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", check=False)
-        ids = [int(w) for w in out.split()]
-        managed = [w for w in ids if "window state" in run("xprop", "-id", str(w), "WM_STATE", check=False)]
+        ids = x.find(title)
+        managed = [w for w in ids if x.wm_state(w) is not None]
         if managed:
             return managed[0]
         return None if window_manager_running() else (ids or [None])[0]
@@ -66,41 +69,29 @@ def window(title, timeout=5.0):
 
 
 def mapped(win):
-    out = run("xwininfo", "-id", str(win), check=False)
-    return "IsViewable" in out
+    try:
+        return xserver.server().viewable(win)
+    except WindowGone:
+        return False
 
 
 def client_rect(win):
     """(x, y, width, height) of the client area on the screen."""
-    out = run("xwininfo", "-id", str(win))
-    values = {}
-    for line in out.splitlines():
-        key, _, value = line.strip().partition(":")
-        values[key] = value.strip()
-    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
-            int(values["Height"]))
+    return xserver.server().client_rect(win)
 
 
 def frame_extents(win):
     """(left, right, top, bottom) of the window manager's frame, from _NET_FRAME_EXTENTS."""
-    out = run("xprop", "-id", str(win), "-notype", "_NET_FRAME_EXTENTS")
-    if "=" not in out:
-        return (0, 0, 0, 0)
-    return tuple(int(v) for v in out.split("=")[1].split(","))
+    return xserver.server().frame_extents(win)
 
 
 def frame_rect(win):
     """(x, y, width, height) of the outer frame, title bar and borders included."""
-    x, y, w, h = client_rect(win)
-    left, right, top, bottom = frame_extents(win)
-    return (x - left, y - top, w + left + right, h + top + bottom)
+    return xserver.server().frame_rect(win)
 
 
 def net_wm_state(win):
-    out = run("xprop", "-id", str(win), "-notype", "_NET_WM_STATE")
-    if "=" not in out:
-        return set()
-    return {s.strip() for s in out.split("=")[1].split(",") if s.strip()}
+    return xserver.server().net_wm_state(win)
 
 
 def maximized(win):
@@ -109,42 +100,93 @@ def maximized(win):
 
 def input_focus():
     """The X window that has the keyboard focus (a client window, or its frame)."""
-    return int(run("xdotool", "getwindowfocus", "-f"))
+    return xserver.server().input_focus()
+
+
+def focused_name():
+    """The title of the window that has the keyboard focus, or of the nearest window above it
+    that has one (the focus may be on a frame); "" where there is none."""
+    x = xserver.server()
+    win = x.input_focus()
+    try:
+        while win > 1 and win != x.root.id:
+            name = x.name(win)
+            if name:
+                return name
+            win = x.parent(win)
+    except WindowGone:
+        pass
+    return ""
 
 
 def active_window():
     """The window the window manager calls active (_NET_ACTIVE_WINDOW)."""
-    out = run("xprop", "-root", "-notype", "_NET_ACTIVE_WINDOW")
-    try:
-        return int(out.split("#")[1].split(",")[0], 16)
-    except (IndexError, ValueError):
-        return 0
+    return xserver.server().active_window()
+
+
+def stacking():
+    """The managed windows from the lowest to the one on top (_NET_CLIENT_LIST_STACKING)."""
+    return xserver.server().client_list(stacking=True)
+
+
+def work_area():
+    """The usable area (x, y, width, height) as the window manager gives it (_NET_WORKAREA), else
+    the screen."""
+    x = xserver.server()
+    values = x.numbers(x.root, "_NET_WORKAREA")
+    return tuple(values[:4]) if len(values) >= 4 else (0, 0, *screen_size())
+
+
+def icon_sizes(win):
+    """The sizes of the icons that a window gives the window manager (_NET_WM_ICON: width,
+    height and the pixels of each, one after the other)."""
+    values, sizes = xserver.server().numbers(win, "_NET_WM_ICON"), set()
+    while len(values) >= 2:
+        w, h = values[0], values[1]
+        sizes.add((w, h))
+        values = values[2 + w * h:]
+    return sorted(sizes)
 
 
 def atoms(win, name):
     """The atoms of an ATOM property of a window, in order."""
-    out = run("xprop", "-id", str(win), "-notype", name, check=False)
-    if "=" not in out:
+    try:
+        return xserver.server().atoms(win, name)
+    except WindowGone:
         return []
-    return [a.strip() for a in out.split("=")[1].split(",") if a.strip()]
 
 
 def numbers(win, name):
     """The values of a 32-bit property of a window (CARDINAL, or a type of its own such as
     _MOTIF_WM_HINTS), in order; [] when the window has none."""
-    out = run("xprop", "-id", str(win), "-notype", name, check=False)
-    if "=" not in out:
+    try:
+        return xserver.server().numbers(win, name)
+    except WindowGone:
         return []
-    return [int(v, 0) for v in out.split("=")[1].split(",") if v.strip()]
 
 
 def transient_for(win):
     """The window that a window is transient for (WM_TRANSIENT_FOR), or 0."""
-    out = run("xprop", "-id", str(win), "-notype", "WM_TRANSIENT_FOR", check=False)
     try:
-        return int(out.split("#")[1].split(",")[0], 16)
-    except (IndexError, ValueError):
+        return xserver.server().window_prop(win, "WM_TRANSIENT_FOR")
+    except WindowGone:
         return 0
+
+
+def minimise(win):
+    """Asks the window manager to minimise a window (WM_CHANGE_STATE), as its frame's button does."""
+    xserver.server().minimise(win)
+
+
+def shade(win):
+    """Asks the window manager to roll a window up to its title bar (_NET_WM_STATE_SHADED)."""
+    xserver.server().client_message(win, "_NET_WM_STATE", [xserver.STATE_ADD, xserver.server().atom("_NET_WM_STATE_SHADED")])
+
+
+def move_frame(win, x, y):
+    """Asks the window manager to move a window's frame to (x, y), keeping its size."""
+    # gravity: the window's own; x and y given
+    xserver.server().client_message(win, "_NET_MOVERESIZE_WINDOW", [0x3 << 8, x, y, 0, 0])
 
 
 class PlainWindow:
@@ -152,21 +194,21 @@ class PlainWindow:
     the program's windows; destroyed by close()."""
 
     def __init__(self, title, width, height):
-        from Xlib import X, display
-        self.display = display.Display()
+        from Xlib import X
+        self.x = xserver.XServer()
+        self.display = self.x.d
         screen = self.display.screen()
         self.window = screen.root.create_window(40, 40, width, height, 0, screen.root_depth, X.InputOutput,
                                                 X.CopyFromParent, background_pixel=screen.white_pixel)
         self.window.set_wm_name(title)
-        self.window.change_property(self.display.intern_atom("_NET_WM_NAME"), self.display.intern_atom("UTF8_STRING"),
-                                    8, title.encode())
+        self.window.change_property(self.x.atom("_NET_WM_NAME"), self.x.atom("UTF8_STRING"), 8, title.encode())
         self.window.map()
         self.display.flush()
         self.id = self.window.id
 
     def close(self):
         self.window.destroy()
-        self.display.close()
+        self.x.close()
 
 
 def has_focus(win):
@@ -174,12 +216,7 @@ def has_focus(win):
 
 
 def screen_size():
-    out = run("xdpyinfo")
-    for line in out.splitlines():
-        if "dimensions:" in line:
-            w, h = line.split()[1].split("x")
-            return int(w), int(h)
-    raise Failure("no screen size")
+    return xserver.server().screen_size()
 
 
 def near(a, b, tolerance=1):
@@ -222,7 +259,7 @@ def type_text(text):
 def activate_as_task_bar(win):
     """Asks the window manager to activate a window with _NET_ACTIVE_WINDOW from a pager, as a
     task bar or Alt+Tab does."""
-    run("xdotool", "windowactivate", str(win))
+    xserver.server().activate(win)
 
 
 # --- what the windows show, through AT-SPI ------------------------------------------------------

@@ -34,8 +34,11 @@ import time
 
 import pyatspi
 from gi.repository import Atspi, GLib
-from Xlib import X, XK, display, error as xerror, protocol
-from Xlib.ext import damage, xtest
+from Xlib import X, error as xerror, protocol
+from Xlib.ext import damage
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+import xserver  # noqa: E402
 
 SANITIZER_EXIT = 86  # the exit status scripts/monkey.sh gives the sanitizers
 CALL_LIMIT_MS = 2000  # an AT-SPI call or a repaint slower than this is a hang
@@ -176,9 +179,8 @@ class Monkey:
 
     def connect(self):
         """Connects to the X server and the AT-SPI bus, and starts the drill logic's evaluator."""
-        self.d = display.Display()
-        self.root = self.d.screen().root
-        self.atom = lambda name: self.d.intern_atom(name)
+        self.x = xserver.XServer()
+        self.d = self.x.d
         self.d.damage_query_version()
         self.evaluator = subprocess.Popen([self.args.evaluate], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                           text=True, bufsize=1)
@@ -259,7 +261,7 @@ class Monkey:
         if w is not None:
             self.end_reason = "closing the main window " + why
             self.end_sent = now()
-            self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
+            self.x.close_window(w)
         try:
             self.proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -278,54 +280,37 @@ class Monkey:
             box = self.boxes()[0]
             w = self.xwindow(box["name"])
             if w is not None:
-                self.activate(w)
+                self.x.activate(w)
                 time.sleep(0.3)
             self.key("Escape")
             time.sleep(0.5)
 
     # ----- X -----
-    def prop(self, w, name, type_=X.AnyPropertyType):
-        try:
-            p = w.get_full_property(self.atom(name), type_)
-        except xerror.XError:
-            return None
-        return p.value if p else None
-
     def clients(self):
         """The program's windows that the window manager manages, with their state."""
         out = []
-        ids = self.prop(self.root, "_NET_CLIENT_LIST") or []
-        for wid in ids:
-            w = self.d.create_resource_object("window", wid)
+        x = self.x
+        for wid in x.client_list():
             try:
-                pid = self.prop(w, "_NET_WM_PID")
-                if not pid or pid[0] != self.proc.pid:
+                if x.pid(wid) != self.proc.pid:
                     continue
-                name = self.prop(w, "_NET_WM_NAME", self.atom("UTF8_STRING"))
-                name = name.decode("utf-8", "replace") if isinstance(name, bytes) else (name or "")
-                attrs = w.get_attributes()
-                geo = w.get_geometry()
-                pos = w.translate_coords(self.root, 0, 0)
-                wmstate = self.prop(w, "WM_STATE")
-                netstate = [self.d.get_atom_name(a) for a in (self.prop(w, "_NET_WM_STATE") or [])]
-                extents = list(self.prop(w, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0])
-            except xerror.XError:
+                rect = x.client_rect(wid)
+                out.append(dict(win=wid, id=wid, name=x.text(wid, "_NET_WM_NAME") or "", viewable=x.viewable(wid),
+                                iconic=x.wm_state(wid) == 3, netstate=x.atoms(wid, "_NET_WM_STATE"),
+                                x=rect[0], y=rect[1], w=rect[2], h=rect[3], extents=list(x.frame_extents(wid))))
+            except xserver.WindowGone:
                 continue
-            out.append(dict(win=w, id=wid, name=name, viewable=attrs.map_state == X.IsViewable,
-                            iconic=bool(wmstate) and wmstate[0] == 3, netstate=netstate,
-                            x=-pos.x, y=-pos.y, w=geo.width, h=geo.height, extents=extents))
         return out
 
     def popups(self):
         """The geometry of each mapped override-redirect window."""
         out = set()
-        for w in self.root.query_tree().children:
+        for w in self.x.children():
             try:
-                a = w.get_attributes()
-                if a.override_redirect and a.map_state == X.IsViewable:
-                    g = w.get_geometry()
+                if self.x.override_redirect(w) and self.x.viewable(w):
+                    g = self.x.geometry(w)
                     out.add((g.x, g.y, g.width, g.height))
-            except xerror.XError:
+            except xserver.WindowGone:
                 continue
         return out
 
@@ -335,33 +320,10 @@ class Monkey:
                 return c["win"]
         return None
 
-    def keycode(self, name):
-        sym = XK.string_to_keysym(name)
-        if sym == 0 and len(name) == 1:
-            sym = ord(name)
-        codes = list(self.d.keysym_to_keycodes(sym))
-        if not codes:
-            return None, False
-        code, index = min(codes, key=lambda c: c[1])
-        return code, index % 2 == 1
-
     def key(self, name, mods=()):
         if name in MENU_ENDERS or (name == "F4" and "Alt_L" in mods):
             self.risky = (now(), "+".join(list(mods) + [name]))
-        code, shifted = self.keycode(name)
-        if code is None:
-            return False
-        held = [self.keycode(m)[0] for m in mods]
-        if shifted and "Shift_L" not in mods:
-            held.append(self.keycode("Shift_L")[0])
-        for m in held:
-            xtest.fake_input(self.d, X.KeyPress, m)
-        xtest.fake_input(self.d, X.KeyPress, code)
-        xtest.fake_input(self.d, X.KeyRelease, code)
-        for m in reversed(held):
-            xtest.fake_input(self.d, X.KeyRelease, m)
-        self.d.sync()
-        return True
+        return self.x.key(name, mods)
 
     def type_text(self, text):
         for ch in text:
@@ -371,20 +333,7 @@ class Monkey:
             self.key(name)
 
     def click(self, x, y, button=1):
-        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
-        xtest.fake_input(self.d, X.ButtonPress, button)
-        xtest.fake_input(self.d, X.ButtonRelease, button)
-        self.d.sync()
-
-    def client_message(self, w, name, data):
-        # The fields are 32-bit words: a negative place goes as its two's complement.
-        data = [v & 0xFFFFFFFF for v in data]
-        ev = protocol.event.ClientMessage(window=w, client_type=self.atom(name), data=(32, data))
-        self.root.send_event(ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        self.d.sync()
-
-    def activate(self, w):
-        self.client_message(w, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0, 0, 0])
+        self.x.click(x, y, button)
 
     def paste_text(self, text, selection):
         if self.clip is not None:
@@ -398,7 +347,7 @@ class Monkey:
 
     def repaint_probe(self, client):
         """An expose event sent to the window must be answered by painting within the limit."""
-        w = client["win"]
+        w = self.x.window(client["win"])
         try:
             dmg = w.damage_create(damage.DamageReportNonEmpty)
             self.d.sync()
@@ -625,7 +574,7 @@ class Monkey:
             return
         # Xvfb keeps no backing store: only what is on the screen gets painted, so the probe goes
         # to the program's topmost window.
-        stacking = self.prop(self.root, "_NET_CLIENT_LIST_STACKING") or []
+        stacking = self.x.client_list(stacking=True)
         clients = {c["id"]: c for c in self.clients() if c["viewable"] and not c["iconic"]}
         top = [clients[i] for i in stacking if i in clients]
         if top and self.rng.random() < 0.5:
@@ -695,8 +644,7 @@ class Monkey:
                   for f in self.frames()]
         clients = [dict(name=c["name"], viewable=c["viewable"], iconic=c["iconic"], netstate=c["netstate"],
                         rect=(c["x"], c["y"], c["w"], c["h"])) for c in self.clients()]
-        focus = self.d.get_input_focus().focus
-        return dict(frames=frames, clients=clients, focus=getattr(focus, "id", focus))
+        return dict(frames=frames, clients=clients, focus=self.x.input_focus())
 
     def confirm(self, problems):
         """A state seen in passing (a window on its way) is no finding: it must last 2 s without input."""
@@ -916,10 +864,10 @@ class Monkey:
                            "minimise", "close", "shade"])
         if action == "close" and c["name"] == MAIN_CAPTION:
             action = "activate"
-        scr = self.d.screen()
+        width, height = self.x.screen_size()
         fields = {}
         if action in ("move", "resize"):
-            x, y = r.randrange(-100, scr.width_in_pixels - 100), r.randrange(0, scr.height_in_pixels - 100)
+            x, y = r.randrange(-100, width - 100), r.randrange(0, height - 100)
             width, height = (r.randrange(50, 1200), r.randrange(50, 1000)) if action == "resize" else (c["w"], c["h"])
             fields = dict(x=x, y=y, width=width, height=height)
         self.send("wm", win=w, action=action, window=c["name"], **fields)
@@ -1011,20 +959,18 @@ class Monkey:
             return
         a = e["action"]
         if a == "activate":
-            self.activate(w)
+            self.x.activate(w)
         elif a in ("move", "resize"):
-            # gravity static, x, y, width and height given, from a pager
-            self.client_message(w, "_NET_MOVERESIZE_WINDOW",
-                                [10 | (0xF << 8) | (2 << 12), e["x"], e["y"], e["width"], e["height"]])
-        elif a in ("maximise", "unmaximise", "shade"):
-            op = 0 if a == "unmaximise" else (2 if a == "shade" else 1)
-            a1 = "_NET_WM_STATE_SHADED" if a == "shade" else "_NET_WM_STATE_MAXIMIZED_VERT"
-            a2 = 0 if a == "shade" else self.atom("_NET_WM_STATE_MAXIMIZED_HORZ")
-            self.client_message(w, "_NET_WM_STATE", [op, self.atom(a1), a2, 2, 0])
+            self.x.move_resize(w, e["x"], e["y"], e["width"], e["height"])
+        elif a in ("maximise", "unmaximise"):
+            self.x.change_state(w, xserver.STATE_ADD if a == "maximise" else xserver.STATE_REMOVE,
+                                "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
+        elif a == "shade":
+            self.x.change_state(w, xserver.STATE_TOGGLE, "_NET_WM_STATE_SHADED")
         elif a == "minimise":
-            self.client_message(w, "WM_CHANGE_STATE", [3, 0, 0, 0, 0])
+            self.x.minimise(w)
         else:
-            self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
+            self.x.close_window(w)
 
     def put_end(self, e, win):
         how = e["how"]
@@ -1034,9 +980,9 @@ class Monkey:
         self.end_reason = how
         self.end_sent = now()
         if how == "close the main window":
-            self.client_message(w, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
+            self.x.close_window(w)
             return
-        self.activate(w)
+        self.x.activate(w)
         time.sleep(0.4)
         self.snapshot()
         if how == "alt+e":

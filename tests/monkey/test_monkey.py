@@ -36,6 +36,16 @@ class Clock:
         self.time += seconds
 
 
+class FakeX:
+    """In place of the X server: each request, as (name, arguments...), in sent."""
+
+    def __init__(self, sent):
+        self.sent = sent
+
+    def __getattr__(self, name):
+        return lambda *args: self.sent.append((name, *args))
+
+
 class Desk(monkey.Monkey):
     """The monkey with the X server replaced by a list of what it would have been sent."""
 
@@ -43,27 +53,13 @@ class Desk(monkey.Monkey):
         args = argparse.Namespace(seed=1, seconds=100, log=os.path.join(folder, name), replay=replay)
         super().__init__(args)
         self.sent = []
+        self.x = FakeX(self.sent)
         self.snap = dict(frames=[], at=monkey.now())
         self.fake_clients = list(clients)
-        self.atom = lambda name: name
-
-    def key(self, name, mods=()):
-        self.sent.append(("key", name, tuple(mods)))
-
-    def type_text(self, text):
-        self.sent.append(("type", text))
-
-    def click(self, x, y, button=1):
-        self.sent.append(("click", x, y, button))
+        OPENED.append(self)
 
     def paste_text(self, text, selection):
         self.sent.append(("paste", text, selection))
-
-    def client_message(self, w, name, data):
-        self.sent.append(("message", w, name, tuple(data)))
-
-    def activate(self, w):
-        self.sent.append(("activate", w))
 
     def xwindow(self, caption):
         return caption
@@ -73,6 +69,16 @@ class Desk(monkey.Monkey):
 
     def snapshot(self, quiet=False):
         self.snap = dict(frames=self.snap["frames"], at=monkey.now())
+
+
+OPENED = []
+
+
+def tearDownModule():
+    for m in OPENED:
+        m.log.close()
+        if m.replay:
+            m.replay.file.close()
 
 
 def log_of(folder, *runs):
@@ -120,7 +126,7 @@ class ReplayTest(unittest.TestCase):
         self.clock.time, self.clock.step = 0.97, 0.04
         m.replay_step()
         m.replay_step()
-        self.assertEqual(m.sent, [("key", "a", ())])
+        self.assertEqual(m.sent, [("key", "a", [])])
         self.assertTrue(all(s >= 0 for s in self.clock.sleeps))
 
     def test_the_replay_sends_and_counts_what_the_run_sent(self):
@@ -152,8 +158,7 @@ class ReplayTest(unittest.TestCase):
                       (12, "start", {}), (15, "key", dict(key="b", mods=[])))
         self.clock.step = 0.001
         m = self.replay(path, restarts=[20])
-        self.assertEqual(m.sent, [("message", "Zelm-Tafelflink  1.0", "_NET_CLOSE_WINDOW", (0, 2, 0, 0, 0)),
-                                  ("key", "b", ())])
+        self.assertEqual(m.sent, [("close_window", monkey.MAIN_CAPTION), ("key", "b", [])])
         self.assertEqual(m.end_reason, "close the main window")
         sent_at = [r["t"] for r in map(json.loads, open(m.args.log)) if r.get("ev") == "key"]
         self.assertAlmostEqual(sent_at[0], 23, delta=0.2)

@@ -22,7 +22,7 @@ from xdesk import Failure  # noqa: E402
 
 def minimise(title):
     win = xdesk.window(title)
-    xdesk.run("xdotool", "windowminimize", str(win))
+    xdesk.minimise(win)
     xdesk.wait_for(f"'{title}' minimised", lambda: not xdesk.mapped(win))
     return win
 
@@ -70,7 +70,7 @@ def case_box():
     xdesk.key("Return")
     box = xdesk.window("tafelflink")
     desk.focus_on("tafelflink")
-    xdesk.run("xdotool", "windowminimize", str(box))
+    xdesk.minimise(box)
     time.sleep(0.5)
     back_on_screen(box, "tafelflink")
     xdesk.key("Return")
@@ -98,7 +98,7 @@ def case_box_elsewhere():
         xdesk.wait_for("the other program's window", lambda: xdesk.mapped(other.id))
         xdesk.activate_as_task_bar(other.id)
         xdesk.wait_for("the focus on the other program", lambda: xdesk.has_focus(other.id), timeout=3)
-        xdesk.run("xdotool", "windowminimize", str(box))
+        xdesk.minimise(box)
         time.sleep(0.5)
         xdesk.wait_for("'tafelflink' back on the screen", lambda: xdesk.mapped(box), timeout=3)
         # Longer than the program and the window manager take to hand the focus anywhere.
