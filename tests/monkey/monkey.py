@@ -93,7 +93,8 @@ def minimised(client):
 
 class ReplayLog:
     """A run's event log, read as it grows (the run may still be writing it): the inputs it sent
-    and, as {"start": True}, where it started the program."""
+    and, as {"start": True} and {"poll": True}, where it started the program and where it looked
+    (a look takes time, up to seconds, in which the run sent nothing)."""
 
     def __init__(self, path, clock=None):
         self.file = open(path)
@@ -102,7 +103,9 @@ class ReplayLog:
         self.queue = []
         self.ended = False
         self.seconds = None  # how long the run sent events
+        self.polls = False  # whether the log says where the run looked
         self.grown = self.clock()
+        self.read()
 
     def read(self):
         while True:
@@ -120,6 +123,9 @@ class ReplayLog:
                 self.ended = True
             elif r.get("program") == "start":
                 self.queue.append(dict(start=True, t=r["t"]))
+            elif "poll" in r:
+                self.polls = True
+                self.queue.append(dict(poll=True, t=r["t"]))
             elif "ev" in r:
                 self.queue.append(r)
 
@@ -556,6 +562,7 @@ class Monkey:
 
     def poll(self):
         self.counts["polls"] += 1
+        self.record(("poll", self.counts["polls"]))
         self.snapshot()
         if self.snap is None:
             return
@@ -1019,6 +1026,9 @@ class Monkey:
             time.sleep(min(0.1, left))
             return
         self.replay.pop()
+        if e.get("poll"):
+            self.poll()
+            return
         fields = {k: v for k, v in e.items() if k not in ("t", "ev", "t_run")}
         self.send(e["ev"], t_run=e["t"], **fields)
 
@@ -1041,7 +1051,7 @@ class Monkey:
                 next_poll = now()
                 continue
             self.pump()
-            if now() >= next_poll:
+            if now() >= next_poll and not (self.replay and self.replay.polls):
                 self.poll()
                 next_poll = now() + self.rng.uniform(1.5, 3.5)
             if self.snap is None:
@@ -1065,7 +1075,8 @@ class Monkey:
                 self.snapshot(quiet=True)
                 self.count_boxes()
         self.pump()
-        self.poll()
+        if not (self.replay and self.replay.polls):
+            self.poll()
         self.stop_program()
         if self.clip is not None:
             self.clip.terminate()

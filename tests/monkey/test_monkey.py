@@ -87,7 +87,8 @@ def log_of(folder, *runs):
     with open(path, "w") as f:
         f.write(json.dumps(dict(t=0, run="begin", seconds=runs[-1][0] + 5)) + "\n")
         for t, ev, fields in runs:
-            r = dict(t=t, program="start", pid=1) if ev == "start" else dict(t=t, ev=ev, **fields)
+            r = dict(t=t, program="start", pid=1) if ev == "start" else dict(t=t, poll=1) if ev == "poll" else \
+                dict(t=t, ev=ev, **fields)
             f.write(json.dumps(r) + "\n")
         f.write(json.dumps(dict(t=runs[-1][0] + 6, run="end")) + "\n")
     return path
@@ -162,6 +163,18 @@ class ReplayTest(unittest.TestCase):
         self.assertEqual(m.end_reason, "close the main window")
         sent_at = [r["t"] for r in map(json.loads, open(m.args.log)) if r.get("ev") == "key"]
         self.assertAlmostEqual(sent_at[0], 23, delta=0.2)
+
+    def test_the_replay_looks_where_the_run_looked(self):
+        # A look takes time (up to 2 s in which a state must last): the inputs after it wait.
+        path = log_of(self.folder, (0, "start", {}), (1, "key", dict(key="a", mods=[])), (3, "poll", {}),
+                      (5.5, "key", dict(key="b", mods=[])))
+        self.clock.step = 0.001
+        looks = []
+        with mock.patch.object(Desk, "poll", lambda m: (looks.append(m.t()), self.clock.sleep(2))):
+            m = self.replay(path)
+        self.assertEqual([round(t) for t in looks], [3])
+        sent_at = [r["t"] for r in map(json.loads, open(m.args.log)) if r.get("ev") == "key"]
+        self.assertEqual([round(t, 1) for t in sent_at], [1, 5.5])
 
     def test_a_program_that_the_run_ended_and_the_replay_did_not_is_closed(self):
         path = log_of(self.folder, (0, "start", {}), (10, "end", dict(how="alt+e")), (12, "start", {}),
