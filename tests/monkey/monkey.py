@@ -584,7 +584,7 @@ class Monkey:
         stacking = self.x.client_list(stacking=True)
         clients = {c["id"]: c for c in self.clients() if c["viewable"] and not c["iconic"]}
         top = [clients[i] for i in stacking if i in clients]
-        if top and self.rng.random() < 0.5:
+        if top and self.rng.random() < 0.5 and self.idle_for(CALL_LIMIT_MS / 1000):
             self.repaint_probe(top[-1])
 
     def problems(self):
@@ -1002,6 +1002,14 @@ class Monkey:
             self.click(x + bw // 2, y + bh // 2)
 
     # ----- the replay -----
+    def idle_for(self, seconds):
+        """Whether there is time for a look that takes up to this long: always in a run, in a
+        replay when no input of the run falls due meanwhile (it would go late, in a burst)."""
+        if self.replay is None:
+            return True
+        e = self.replay.peek()
+        return e is None or e["t"] + self.replay_shift - self.t() > seconds
+
     def replay_step(self):
         """Sends the replayed run's next input once its time has come, its time counted from the
         start of the program that it went to."""
@@ -1071,7 +1079,7 @@ class Monkey:
                 pause = 0.1
             self.pump()
             time.sleep(pause)
-            if self.snap and now() - self.snap["at"] > 0.8:
+            if self.snap and now() - self.snap["at"] > 0.8 and self.idle_for(1.0):
                 self.snapshot(quiet=True)
                 self.count_boxes()
         self.pump()

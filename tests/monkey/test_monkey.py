@@ -176,6 +176,18 @@ class ReplayTest(unittest.TestCase):
         sent_at = [r["t"] for r in map(json.loads, open(m.args.log)) if r.get("ev") == "key"]
         self.assertEqual([round(t, 1) for t in sent_at], [1, 5.5])
 
+    def test_the_replay_looks_only_where_no_input_falls_due(self):
+        path = log_of(self.folder, (0, "start", {}), (1, "key", dict(key="a", mods=[])), (4, "key", dict(key="b", mods=[])))
+        m = Desk(self.folder, "replay.jsonl", replay=path)
+        m.counts["program_starts"] = 1
+        m.replay_step()
+        for at, idle in ((0.5, False), (1.5, True), (2.5, True), (3.5, False)):
+            self.clock.time = at
+            if at > 1:
+                m.replay_step()  # the first key
+            with self.subTest(at=at):
+                self.assertEqual(m.idle_for(1.0), idle)
+
     def test_a_program_that_the_run_ended_and_the_replay_did_not_is_closed(self):
         path = log_of(self.folder, (0, "start", {}), (10, "end", dict(how="alt+e")), (12, "start", {}),
                       (15, "key", dict(key="b", mods=[])))
