@@ -1033,6 +1033,9 @@ class Monkey:
         if left > 0:
             time.sleep(min(0.1, left))
             return
+        # Late (the program slower to start or to answer than in the run): what follows keeps
+        # its distance to this, rather than going at once in a burst.
+        self.replay_shift -= left
         self.replay.pop()
         if e.get("poll"):
             self.poll()

@@ -176,6 +176,17 @@ class ReplayTest(unittest.TestCase):
         sent_at = [r["t"] for r in map(json.loads, open(m.args.log)) if r.get("ev") == "key"]
         self.assertEqual([round(t, 1) for t in sent_at], [1, 5.5])
 
+    def test_inputs_after_a_late_one_keep_their_distance_to_it(self):
+        # The replay's program takes 3 s longer to answer the first input (a look that lasts).
+        path = log_of(self.folder, (0, "start", {}), (1, "poll", {}), (1.5, "key", dict(key="a", mods=[])),
+                      (1.7, "key", dict(key="b", mods=[])))
+        self.clock.step = 0.001
+        with mock.patch.object(Desk, "poll", lambda m: self.clock.sleep(3.2)):
+            m = self.replay(path)
+        sent_at = [r["t"] for r in map(json.loads, open(m.args.log)) if r.get("ev") == "key"]
+        self.assertAlmostEqual(sent_at[1] - sent_at[0], 0.2, delta=0.05)
+        self.assertAlmostEqual(sent_at[0], 4.2, delta=0.05)
+
     def test_the_replay_looks_only_where_no_input_falls_due(self):
         path = log_of(self.folder, (0, "start", {}), (1, "key", dict(key="a", mods=[])), (4, "key", dict(key="b", mods=[])))
         m = Desk(self.folder, "replay.jsonl", replay=path)
