@@ -169,17 +169,17 @@ wayland_run() {
 }
 
 # Under both, X input reaches the X clients but not the compositor's own frames and shortcuts.
-not_run="resize, maximise and click (a drag or double click on the frame, which the compositor draws), focus-*@alttab (Alt+Tab)"
+not_run="resize, maximise and click (a drag or double click on the frame, which the compositor draws and X input does not reach), Alt+Tab in the focus cases (the compositor's shortcut), focus-timeover (61 s a trial; its focus step is focus-evaluation's)"
 wayland_runs=()
 if available labwc; then
     say "In labwc's session (wlroots, headless, with Xwayland) and in KDE Plasma's (kwin_wayland), side by side"
-    wayland_run labwc frames icon road taskbar errorbox focusmark darktheme accesskey focus-evaluation focus-errorbox &
+    wayland_run labwc frames icon road taskbar errorbox timeover focusmark darktheme accesskey focus-evaluation focus-errorbox &
     wayland_runs+=("labwc:$!")
 else
     say "In KDE Plasma's Wayland session (kwin_wayland, virtual, with Xwayland)"
 fi
 kwin_display=$(. tests/desktop/xsession.sh && xsession_free_display $((first + 3)))
-wayland_run kwin_wayland frames icon road taskbar errorbox rolledup accesskey focus-evaluation focus-errorbox &
+wayland_run kwin_wayland frames icon road taskbar errorbox timeover rolledup accesskey focus-evaluation focus-errorbox &
 wayland_runs+=("kwin_wayland:$!")
 for run in "${wayland_runs[@]}"; do
     wait "${run#*:}" || status=1
@@ -188,9 +188,9 @@ done
 if ! available labwc; then
     echo "labwc: not run, Debian $(cat /etc/debian_version) has no package labwc (Debian 13 and Raspberry Pi OS have)"
 else
-    echo "labwc: not run: $not_run; rolledup (labwc rolls up no X window)"
+    echo "labwc: not run: $not_run; rolledup (labwc's X window manager knows no _NET_WM_STATE_SHADED)"
 fi
-echo "kwin_wayland: not run: $not_run; focusmark and darktheme (no picture of the screen: Xwayland's root window gives none, KWin's screenshot interface answers only KDE's own programs)"
+echo "kwin_wayland: not run: $not_run; focusmark and darktheme (no picture of the screen: Xwayland's root window gives none, and KWin compositing with QPainter, as here without a GPU, offers no screenshot interface)"
 
 say "In a Wayland session (weston, headless, with XWayland)"
 (

@@ -6,8 +6,8 @@ gets it from a pointer (wlrctl's virtual pointer) and a window activated or clos
 compositor (wlrctl toplevel); under KWin, its scripting interface on D-Bus. The session is named
 in TAFEL_DESKTOP_WM (labwc, kwin_wayland), as tests/desktop/xsession.sh sets it.
 
-As a program it starts kwin_wayland on the X display of the caller's choice: KWin picks the
-first free number itself unless it is handed the display's listening sockets.
+As a program it starts kwin_wayland on the first free X display from the caller's number on: KWin
+picks the first free number itself unless it is handed the display's listening sockets.
 
     wayland.py kwin NUMBER KWIN [OPTION ...]
 
@@ -122,20 +122,42 @@ def close(title):
         raise Failure(f"no compositor's tool under '{session()}'")
 
 
-def kwin_on_display(number, command):
-    """Execs kwin_wayland (command) with the listening sockets of X display :number, the abstract
-    one and the one in /tmp/.X11-unix, which its Xwayland then takes over."""
-    sockets = []
-    path = f"/tmp/.X11-unix/X{number}"
-    for address in ("\0" + path, path):
-        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        s.bind(address)
-        s.listen(64)
-        os.set_inheritable(s.fileno(), True)
-        sockets.append(s)
+def x_display_sockets(first):
+    """The listening sockets of the first X display from :first on that is free, the abstract one
+    and the one in /tmp/.X11-unix, as (number, sockets). The abstract names are shared with the
+    X servers of roots, whose files this machine's /tmp does not show: a name taken is skipped."""
+    for number in range(first, first + 20):
+        path = f"/tmp/.X11-unix/X{number}"
+        if os.path.exists(path) or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        sockets = []
+        try:
+            for address in ("\0" + path, path):
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                sockets.append(s)
+                s.bind(address)
+                s.listen(64)
+        except OSError:
+            for s in sockets:
+                s.close()
+            continue
+        return number, sockets
+    raise Failure(f"no free X display from :{first} to :{first + 19}")
+
+
+def kwin_on_display(first, command):
+    """Execs kwin_wayland (command) with the listening sockets of the first free X display from
+    :first on, which its Xwayland then takes over; the display's name goes to
+    $XDG_RUNTIME_DIR/kwin-display first."""
+    number, sockets = x_display_sockets(first)
     args = [*command, "--xwayland-display", f":{number}"]
     for s in sockets:
+        os.set_inheritable(s.fileno(), True)
         args += ["--xwayland-fd", str(s.fileno())]
+    named = os.path.join(os.environ["XDG_RUNTIME_DIR"], "kwin-display")
+    with open(named + ".part", "w") as f:
+        f.write(f":{number}\n")
+    os.rename(named + ".part", named)
     os.execv(args[0], args)
 
 

@@ -182,8 +182,8 @@ xsession_start_labwc() {
 }
 
 # KDE Plasma's Wayland session: kwin_wayland on a virtual output of XSESSION_SCREEN (default
-# 1280x1024) with its Xwayland on display :$1 (KWin is handed the display's sockets, so that it
-# keeps to the caller's numbers). Exports WAYLAND_DISPLAY, DISPLAY, TAFEL_DESKTOP_WM=kwin_wayland
+# 1280x1024) with its Xwayland on the first free display from :$1 on (KWin is handed the display's
+# sockets, so that it keeps to the caller's numbers). Exports WAYLAND_DISPLAY, DISPLAY, TAFEL_DESKTOP_WM=kwin_wayland
 # and TAFEL_COMPOSITOR_LOG (KWin's log, where its scripts print) besides what xsession_start
 # exports. The packages: kwin-wayland kwin-style-breeze xwayland python3, and those above.
 xsession_start_kwin_wayland() {
@@ -204,8 +204,10 @@ xsession_start_kwin_wayland() {
         --virtual --xwayland --socket tafel-kwin --width "${size%x*}" --height "${size#*x}" --no-lockscreen --no-kactivities \
         >"$xsession_dir/wm.log" 2>&1 &
     xsession_pids+=($!)
-    xsession_x_socket=/tmp/.X11-unix/X$display
-    export DISPLAY=:$display WAYLAND_DISPLAY=tafel-kwin TAFEL_DESKTOP_WM=kwin_wayland TAFEL_COMPOSITOR_LOG=$xsession_dir/wm.log
+    xsession_wait 100 test -s "$xsession_dir/kwin-display" || xsession_fail "no X display for kwin_wayland: $(cat "$xsession_dir/wm.log")" || return 1
+    DISPLAY=$(cat "$xsession_dir/kwin-display")
+    xsession_x_socket=/tmp/.X11-unix/X${DISPLAY#:}
+    export DISPLAY WAYLAND_DISPLAY=tafel-kwin TAFEL_DESKTOP_WM=kwin_wayland TAFEL_COMPOSITOR_LOG=$xsession_dir/wm.log
     xsession_xwayland_ready "$size" kwin_wayland
 }
 
