@@ -223,7 +223,11 @@ def type_text(text):
 
 def activate_as_task_bar(win):
     """Asks the window manager to activate a window with _NET_ACTIVE_WINDOW from a pager, as a
-    task bar or Alt+Tab does."""
+    task bar or Alt+Tab does. Under labwc and KWin's Wayland session the task bar is a Wayland
+    client, which asks the compositor itself (wayland.py)."""
+    if wayland.session() in ("labwc", "kwin_wayland"):
+        wayland.activate(run("xdotool", "getwindowname", str(win)).rstrip("\n"))
+        return
     run("xdotool", "windowactivate", str(win))
 
 
