@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 . scripts/common.sh
 
-ensure_packages orca python3-pyatspi at-spi2-core dbus-daemon dbus-bin xvfb xauth xdotool locales
+ensure_packages orca python3-pyatspi python3-xlib at-spi2-core dbus-daemon dbus-bin xvfb xauth xdotool locales
 ensure_locale de_DE.UTF-8
 program=$(realpath "${1:-build/test/windows/tafelflink}")
 out=$(mktemp -d)

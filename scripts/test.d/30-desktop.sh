@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
 # openbox and once with metacity (the two run side by side, each on a display of its own). Each
-# run is ctest -L desktop: the built program's cases (tests/desktop/tst_program.py: frames with
+# run is ctest -L desktop: the built program's cases (tests/desktop/test_desktop.py: frames with
 # every control inside, resizing, maximising, the drill road, activation and focus, the boxes as
 # dialogs showing their title, a rolled-up drill window, the time-over road, the access key, the
 # buttons' focus mark, and under a dark desktop theme, gtk3 with Adwaita:dark, the contrast of the
@@ -66,7 +66,7 @@ small_screens() {
         fi
         echo "windows on a $screen screen under $wm:"
         QT_SCALE_FACTOR=$(case $screen in *@*) echo "${screen#*@}" ;; *) echo 1 ;; esac) \
-            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen \
+            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" fitscreen \
             $([ "$screen" = 1024x600 ] && echo dockarrives) || rc=1
         [ -z "$dock" ] || { kill "$dock"; wait "$dock" 2>/dev/null || true; }
     done
@@ -74,7 +74,7 @@ small_screens() {
 }
 
 # One window manager's run, on display :$1; its output goes to $work/$2.log. $3 are the focus
-# trials (tst_program.py: full, diagonal), the rest the cases (default: all).
+# trials (test_desktop.py: full, diagonal), the rest the cases (default: all).
 desktop_run() {
     local display=$1 wm=$2 trials=$3
     shift 3
@@ -84,8 +84,11 @@ desktop_run() {
         export TAFEL_DESKTOP_WM=$wm
         rc=0
         echo "cases of the program under $wm (ctest -L desktop):"
-        TAFEL_FOCUS_TRIALS=$trials TAFEL_DESKTOP_CASES="$*" \
-            ctest_on_desktop --test-dir "$build" -L desktop -E '^desktop_tst_form$' --output-on-failure -V \
+        # The cases named (one test each, desktop_CASE), else all of them.
+        select=()
+        [ $# -eq 0 ] || select=(-R "^desktop_($(IFS='|'; echo "$*"))\$")
+        TAFEL_FOCUS_TRIALS=$trials \
+            ctest_on_desktop --test-dir "$build" -L desktop -E '^desktop_tst_form$' "${select[@]}" --output-on-failure -V \
             >"$work/$wm-program.log" 2>&1 || rc=1
         # Each case's line; the whole log where something failed.
         grep -E '^[0-9]+: +(ok|FAILED) ' "$work/$wm-program.log" | sed 's/^[0-9]*: //' || true
@@ -129,7 +132,7 @@ say "In GNOME's Wayland session (mutter, headless, with its own Xwayland)"
         echo "mutter $(dpkg-query -W -f='${Version}' mutter) has no X11 mode (no --x11): GNOME's run here is its Wayland session"
     echo "cases of the program under mutter on Xwayland ($DISPLAY):"
     TAFEL_FOCUS_TRIALS=click@0.1,taskbar@0.1,click@0.3,taskbar@0.3,click@0.8,taskbar@0.8 TAFEL_FOCUS_TRIALS_TIMEOVER=taskbar@0.3 \
-        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" frames road taskbar errorbox fitscreen \
+        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" frames road taskbar errorbox fitscreen \
         focus-evaluation focus-errorbox focus-timeover || rc=1
     # Where the drill window is minimised while its box is open (found there by random input).
     echo "toolkit test under mutter on Xwayland:"
@@ -138,7 +141,7 @@ say "In GNOME's Wayland session (mutter, headless, with its own Xwayland)"
     xsession_stop
     XSESSION_SCREEN=1024x600x24 xsession_start_mutter || exit 1
     echo "windows on a 1024x600 screen under mutter:"
-    LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen || rc=1
+    LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" fitscreen || rc=1
     exit "$rc"
 ) || status=1
 
@@ -159,11 +162,11 @@ wayland_run() {
         session || exit 1
         echo "cases of the program under $compositor on Xwayland ($DISPLAY):"
         TAFEL_FOCUS_TRIALS=click@0.1,taskbar@0.3,click@0.8 \
-            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" "$@" || rc=1
+            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" "$@" || rc=1
         xsession_stop
         XSESSION_SCREEN=1024x600x24 session || exit 1
         echo "windows on a 1024x600 screen under $compositor:"
-        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen || rc=1
+        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" fitscreen || rc=1
         exit "$rc"
     ) >"$work/$compositor.log" 2>&1
 }

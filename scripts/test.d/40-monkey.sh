@@ -13,7 +13,7 @@ cd "$root"
 
 build=${SANITIZE_BUILD:-build/sanitize}
 ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool openbox metacity dbus-daemon dbus-bin \
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi python3-xlib
 build_tree "$build" "${sanitize_tree_options[@]}"
 
 status=0

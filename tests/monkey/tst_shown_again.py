@@ -7,7 +7,7 @@ blocked every window of the program while it stayed off the screen.
     tst_shown_again.py PROGRAM
 
 Runs on $DISPLAY with a window manager and an accessibility bus (tests/desktop/xsession.sh), on
-the desktop tests' driver (tests/desktop/tst_program.py). Exit status 1 when a case failed.
+the desktop tests' driver (tests/desktop/test_desktop.py). Exit status 1 when a case failed.
 """
 
 import os
@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-import tst_program as desk  # noqa: E402
+import test_desktop as desk  # noqa: E402
 import xdesk  # noqa: E402
 from xdesk import Failure  # noqa: E402
 

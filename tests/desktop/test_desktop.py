@@ -2,20 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The built program on a real X server under a window manager, driven by real X input.
 
-    tst_program.py PROGRAM [CASE ...]
+    test_desktop.py PROGRAM [CASE ...]
 
 Runs on $DISPLAY, which must have a window manager and an accessibility bus (xsession.sh gives
-both). Each case prints one line, "ok" or "FAILED" with what was seen; the exit status is 1 when
-any case failed. Without CASE arguments the cases named in TAFEL_DESKTOP_CASES run (as ctest
-starts it), else every case, the time-over road (61 s) included; "darktheme" needs Qt's gtk3
+both). The cases are the methods of ProgramTest (test_CASE, "-" for "_"), each on the program
+started afresh; ctest runs each as a test of its own (desktop_CASE). Each case prints one line,
+"ok" or "FAILED" with what was seen; the exit status is 1 when any case failed. Without CASE
+arguments every case runs, the time-over road (61 s) included; "darktheme" needs Qt's gtk3
 platform theme and GTK's Adwaita theme.
 """
 
 import os
-import re
 import subprocess
 import sys
 import time
+import unittest
 
 import xdesk
 from xdesk import Failure
@@ -84,8 +85,7 @@ def focus_on(title, timeout=3.0):
     try:
         xdesk.wait_for(f"the focus on '{title}'", lambda: xdesk.has_focus(win), timeout)
     except Failure as failure:
-        focused = xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip()
-        raise Failure(f"{failure}; the focus is on '{focused}'") from None
+        raise Failure(f"{failure}; the focus is on '{xdesk.focused_name()}'") from None
     return win
 
 
@@ -218,24 +218,16 @@ def case_frames():
     return "frames " + ", ".join(f"{r[2]}x{r[3]}+{r[0]}+{r[1]}" for r in seen.values())
 
 
-def icon_sizes(win):
-    """The sizes of the icons that a window gives the window manager (_NET_WM_ICON)."""
-    out = xdesk.run("xprop", "-id", str(win), "-notype", "-len", "100000000", "_NET_WM_ICON", check=False)
-    return sorted({(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", out)})
-
-
 def case_icon():
     """A freshly started menu, and then a drill window, carry the program's icon at 64 and 128 px
     (the menu gets it once its first screen stands)."""
-    stop()
-    start()
     wanted = [(64, 64), (128, 128)]
     for title in (MENU, SMALL):
         win = xdesk.window(title) if title == MENU else open_drill(title)
         try:
-            xdesk.wait_for(f"the icon of '{title}'", lambda: icon_sizes(win) == wanted, timeout=5)
+            xdesk.wait_for(f"the icon of '{title}'", lambda: xdesk.icon_sizes(win) == wanted, timeout=5)
         except Failure:
-            raise Failure(f"'{title}' gives the icons {icon_sizes(win)}, not {wanted}") from None
+            raise Failure(f"'{title}' gives the icons {xdesk.icon_sizes(win)}, not {wanted}") from None
     back(SMALL)
     close_evaluation()
     return f"icons {wanted} on the menu and '{SMALL}'"
@@ -336,8 +328,8 @@ def case_task_bar_activation():
     for delay in (0.05, 0.4, 1.2):
         menu = xdesk.window(MENU)
         xdesk.click_on(control(MENU, BUTTON[SMALL]))
-        # Open: shown with the focus. (Earlier the menu had the focus still, and activating it
-        # again is nothing the X server or the program can tell from no action at all.)
+        # Open: shown with the focus. Activating a menu that still has the focus would be
+        # nothing the X server or the program can tell from no action at all.
         focus_on(SMALL)
         time.sleep(delay)
         xdesk.activate_as_task_bar(menu)
@@ -374,7 +366,7 @@ def title_ink(title):
     for name in (title, " "):
         plain = xdesk.PlainWindow(name, 700, 80)
         try:
-            win = xdesk.window(re.escape(name) if name.strip() else name)
+            win = xdesk.window(name)
             xdesk.activate_as_task_bar(win)
             xdesk.wait_for(f"the focus on the window '{name}'", lambda: xdesk.has_focus(win))
             frame_settled(win)
@@ -473,7 +465,7 @@ def box_minimised(box, owner):
     openbox minimises with it. None where minimising is not on offer."""
     if "_NET_WM_ACTION_MINIMIZE" not in xdesk.atoms(box, "_NET_WM_ALLOWED_ACTIONS"):
         return None
-    xdesk.run("xdotool", "windowminimize", str(box))
+    xdesk.minimise(box)
 
     def standing():
         return all(xdesk.mapped(w) and "_NET_WM_STATE_HIDDEN" not in xdesk.net_wm_state(w) for w in (box, owner))
@@ -554,7 +546,7 @@ def case_rolled_up():
     win = open_drill(BIG)
     answer_right(BIG)
     # As the title bar's menu does it: the request to the window manager (_NET_WM_STATE).
-    xdesk.run("wmctrl", "-i", "-r", str(win), "-b", "add,shaded")
+    xdesk.shade(win)
     xdesk.wait_for("the rolled-up state", lambda: "_NET_WM_STATE_SHADED" in xdesk.net_wm_state(win))
     rolled = sorted(xdesk.net_wm_state(win))
     xdesk.activate_as_task_bar(xdesk.window(MENU))
@@ -570,8 +562,7 @@ def case_rolled_up():
     focused = ui.focused(ui.window(BIG))
     expect(focused is not None and focused.getRole() == xdesk.pyatspi.ROLE_TEXT,
            f"the focus is on {focused.getRoleName() + ' ' + focused.name if focused else 'nothing'}, not in the answer field")
-    stacking = xdesk.run("xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING").split("#")[-1]
-    top = int(stacking.split(",")[-1], 16)
+    top = xdesk.stacking()[-1]
     expect(top == win, f"the window on top is {top:#x}, not the drill window")
     answer_right(BIG)
     back(BIG)
@@ -656,9 +647,6 @@ def case_dark_theme():
     said.append(marked("focus mark on OK", "tafelflink", "OK"))
     xdesk.key("Return")
     focus_on(SMALL)
-    stop()
-    program = None
-    start()
     return "; ".join(said)
 
 
@@ -732,8 +720,6 @@ def case_focus_mark():
     inside its face that stands out from it by 3 : 1 or more; Tab takes it from button to button
     round the menu, and the drill's and the evaluation's "Zurück" and the error box's "OK" show
     it too. Buttons without the focus show none."""
-    stop()
-    start()
     said = [marked("Ende at start", MENU, "Ende")]
     unmarked("Hilfe", MENU, "Hilfe")
     previous = "Ende"
@@ -785,15 +771,14 @@ def trials(time_over=False):
 
 
 def menu_aside():
-    """A fresh program with the menu dragged down and to the right, clear of where the drill and
-    evaluation windows stand, so that a click can reach it; the point to click in it."""
-    stop()
-    menu = start()
+    """The menu dragged down and to the right, clear of where the drill and evaluation windows
+    stand, so that a click can reach it; the point to click in it."""
+    menu = xdesk.window(MENU)
     x, y, w, h = frame_settled(menu)
     xdesk.drag(x + 250, y + 8, x + 250 + 508, y + 8 + 333)
     if frame_settled(menu)[:2] == (x, y):
         # GNOME's Wayland session sees no X input on its frames: moved by the window manager.
-        xdesk.run("wmctrl", "-i", "-r", str(menu), "-e", f"0,{x + 508},{y + 333},-1,-1")
+        xdesk.move_frame(menu, x + 508, y + 333)
     x, y, w, h = frame_settled(menu)
     point = x + w - 40, y + h - 40  # the background, right of the buttons and below the help text
     covered = [t for t, (l, t_, wd, ht) in DESIGN.items() if t != MENU and l <= point[0] < l + wd and t_ <= point[1] < t_ + ht]
@@ -820,7 +805,7 @@ def focus_lost(win, seconds):
         if not xdesk.has_focus(win):
             time.sleep(0.05)  # the focus may be passing through the window manager's own window
             if not xdesk.has_focus(win):
-                return xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip() or "none"
+                return xdesk.focused_name() or "none"
         time.sleep(0.05)
     return None
 
@@ -838,8 +823,7 @@ def user_choice_stands(step, way, delay, point):
     try:
         xdesk.wait_for("the menu's focus", lambda: xdesk.has_focus(menu), 3)
     except Failure:
-        focused = xdesk.run("xdotool", "getwindowfocus", "getwindowname", check=False).strip()
-        raise Failure(f"{way} at {sent:.2f} s: the menu never got the focus, '{focused}' has it") from None
+        raise Failure(f"{way} at {sent:.2f} s: the menu never got the focus, '{xdesk.focused_name()}' has it") from None
     reached = time.monotonic() - began
     lost = focus_lost(menu, 2.0)
     expect(lost is None, f"{way} at {sent:.2f} s: the menu had the focus at {reached:.2f} s, then '{lost}'")
@@ -909,23 +893,38 @@ def case_focus_after_time_over():
 # --- small screens ------------------------------------------------------------------------------
 
 
-def work_area():
-    """The usable area (x, y, width, height) as the window manager gives it (_NET_WORKAREA)."""
-    out = xdesk.run("xprop", "-root", "-notype", "_NET_WORKAREA")
-    if "=" not in out:
-        return (0, 0, *xdesk.screen_size())
-    return tuple(int(v) for v in out.split("=")[1].split(",")[:4])
+# Where each window's frame stands on each screen, by its usable area (and the scale factor): at
+# its designed place where it fits, else flush with the edge of the area that it would cross.
+# A "bottom" is the frame's lower edge, so that a frame that the window manager makes taller
+# than designed stands higher by as much.
+def _places(*edges):
+    return dict(zip((MENU, SMALL, BIG, SQUARES, EVALUATION), edges))
 
 
-def fitted(design, area, scale):
-    """The designed frame in device pixels, moved by the least distance into the area."""
-    x, y, w, h = (round(v * scale) for v in design)
-    ax, ay, aw, ah = area
+PLACES = {
+    "1280x1024": _places(dict(left=182, top=127), dict(left=185, top=128), dict(left=187, top=129),
+                         dict(left=188, top=129), dict(left=184, top=127)),
+    "1024x600": _places(dict(left=182, bottom=600), dict(left=185, bottom=600), dict(left=187, bottom=600),
+                        dict(left=188, bottom=600), dict(left=184, top=127)),
+    # 1024 x 600 with a 40 px panel at the bottom
+    "1024x560": _places(dict(left=182, bottom=560), dict(left=185, bottom=560), dict(left=187, bottom=560),
+                        dict(left=188, bottom=560), dict(left=184, top=127)),
+    # 1366 x 768 at QT_SCALE_FACTOR=1.25: the design's places times 1.25
+    "1366x768@1.25": _places(dict(left=228, bottom=768), dict(left=231, bottom=768), dict(left=234, bottom=768),
+                             dict(left=235, bottom=768), dict(left=230, top=159)),
+}
 
-    def span(start, length, astart, alength):
-        return astart if length >= alength else min(max(start, astart), astart + alength - length)
 
-    return span(x, w, ax, aw), span(y, h, ay, ah), w, h
+def screen_key(area, scale):
+    x, y, w, h = area
+    return f"{w}x{h}" + ("" if scale == 1 else f"@{scale:g}") + ("" if (x, y) == (0, 0) else f"+{x}+{y}")
+
+
+def misplaced(frame, place):
+    """The edges of a frame (x, y, width, height) that are more than 2 px off the place's."""
+    x, y, w, h = frame
+    edges = dict(left=x, top=y, right=x + w, bottom=y + h)
+    return {edge: edges[edge] for edge, at in place.items() if abs(edges[edge] - at) > 2}
 
 
 def inside(rect, area):
@@ -939,9 +938,8 @@ def case_fit_screen():
     otherwise moved by the least distance; the controls keep their places in the window. Also the
     error box."""
     scale = float(os.environ.get("QT_SCALE_FACTOR", "1"))
-    area = work_area()
-    stop()  # each window's first show, not a place the user gave it in an earlier case
-    seen = {MENU: frame_settled(start())}
+    area = xdesk.work_area()
+    seen = {MENU: frame_settled(xdesk.window(MENU))}
     wrong = {MENU: frame_as_designed(MENU, seen[MENU], scale)}
     for title in (SMALL, BIG, SQUARES):
         seen[title] = frame_settled(open_drill(title))
@@ -967,12 +965,17 @@ def case_fit_screen():
     expect(not wrong, f"frames differ from the design: {wrong}")
     # Device pixels are rounded from the scaled design: a pixel or two either way. The size is
     # the one checked above (the design's, or grown for the controls).
-    misplaced = {t: (r, fitted((*DESIGN[t][:2], r[2] / scale, r[3] / scale), area, scale)) for t, r in seen.items()
-                 if t in DESIGN and not xdesk.near(r, fitted((*DESIGN[t][:2], r[2] / scale, r[3] / scale), area, scale), 2)}
-    expect(not misplaced, f"not at the fitted design (seen, expected): {misplaced}")
+    places = PLACES.get(screen_key(area, scale))
+    expect(places, f"no places known for the screen {screen_key(area, scale)}")
+    wrong = {t: (misplaced(r, places[t]), places[t]) for t, r in seen.items() if t in places and misplaced(r, places[t])}
+    expect(not wrong, f"frames not at their places on {screen_key(area, scale)} (seen, expected): {wrong}")
     return f"area {area[2]}x{area[3]}+{area[0]}+{area[1]}: " + ", ".join(
         f"{t.split(' - ')[-1]} {r[2]}x{r[3]}+{r[0]}+{r[1]}" for t, r in seen.items())
 
+
+
+# Where the menu stands once a 40 px panel has come, by the usable area that it leaves.
+DOCKED = {"1280x984": dict(left=182, top=127), "1024x560": dict(left=182, bottom=560)}
 
 
 def case_dock_arrives():
@@ -984,63 +987,126 @@ def case_dock_arrives():
                             stdout=subprocess.DEVNULL)
     try:
         full = xdesk.screen_size()
-        area = xdesk.wait_for("the panel's strut", lambda: (a := work_area())[3] == full[1] - 40 and a)
+        area = xdesk.wait_for("the panel's strut", lambda: (a := xdesk.work_area())[3] == full[1] - 40 and a)
         xdesk.wait_for("the menu inside the area", lambda: inside(xdesk.frame_rect(menu), area))
         after = frame_settled(menu)
         expect(inside(after, area), f"menu at {after}, outside {area}")
-        expected = fitted(before, area, 1.0)
-        expect(xdesk.near(after, expected), f"menu at {after}, not at {expected}")
+        # Where the area left holds the menu it stays; else it moves up onto the panel.
+        place = DOCKED.get(screen_key(area, 1.0))
+        expect(place, f"no place known for the menu in the area {area}")
+        expect(after[2:] == before[2:] and not misplaced(after, place), f"menu at {after}, not at {place}")
     finally:
         dock.terminate()
         dock.wait()
     return f"menu {before[2]}x{before[3]}+{before[0]}+{before[1]} -> +{after[0]}+{after[1]} for the area {area}"
 
 
-CASES = {
-    "frames": case_frames,
-    "icon": case_icon,
-    "resize": case_resize_move_hide_show,
-    "maximise": case_maximise,
-    "road": case_road,
-    "click": case_click_starts_fresh_drill,
-    "taskbar": case_task_bar_activation,
-    "errorbox": case_error_box,
-    "rolledup": case_rolled_up,
-    "timeover": case_time_over,
-    "accesskey": case_access_key,
-    "darktheme": case_dark_theme,
-    "focusmark": case_focus_mark,
-    "fitscreen": case_fit_screen,
-    "dockarrives": case_dock_arrives,
-    "focus-evaluation": case_focus_after_evaluation,
-    "focus-errorbox": case_focus_after_error_box,
-    "focus-timeover": case_focus_after_time_over,
-}
+class ProgramTest(unittest.TestCase):
+    """The cases, each on a program started afresh; a case passes by giving what it saw."""
+
+    failureException = Failure
+
+    def setUp(self):
+        self.said = ""
+        start()
+
+    def tearDown(self):
+        stop()
+
+    def test_frames(self):
+        self.said = case_frames()
+
+    def test_icon(self):
+        self.said = case_icon()
+
+    def test_resize(self):
+        self.said = case_resize_move_hide_show()
+
+    def test_maximise(self):
+        self.said = case_maximise()
+
+    def test_road(self):
+        self.said = case_road()
+
+    def test_click(self):
+        self.said = case_click_starts_fresh_drill()
+
+    def test_taskbar(self):
+        self.said = case_task_bar_activation()
+
+    def test_errorbox(self):
+        self.said = case_error_box()
+
+    def test_rolledup(self):
+        self.said = case_rolled_up()
+
+    def test_timeover(self):
+        self.said = case_time_over()
+
+    def test_accesskey(self):
+        self.said = case_access_key()
+
+    def test_darktheme(self):
+        self.said = case_dark_theme()
+
+    def test_focusmark(self):
+        self.said = case_focus_mark()
+
+    def test_fitscreen(self):
+        self.said = case_fit_screen()
+
+    def test_dockarrives(self):
+        self.said = case_dock_arrives()
+
+    def test_focus_evaluation(self):
+        self.said = case_focus_after_evaluation()
+
+    def test_focus_errorbox(self):
+        self.said = case_focus_after_error_box()
+
+    def test_focus_timeover(self):
+        self.said = case_focus_after_time_over()
+
+
+def case_of(test):
+    return test._testMethodName[len("test_"):].replace("_", "-")
+
+
+class Result(unittest.TextTestResult):
+    """One line per case, "ok" or "FAILED" with what it saw, as the desktop stage shows them."""
+
+    def startTest(self, test):
+        self.began = time.monotonic()
+        super().startTest(test)
+
+    def line(self, test, verdict, said):
+        self.stream.writeln(f"  {verdict:7} {case_of(test):10} {time.monotonic() - self.began:5.1f} s  {said}")
+        self.stream.flush()
+
+    def addSuccess(self, test):
+        super().addSuccess(test)
+        self.line(test, "ok", test.said)
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self.line(test, "FAILED", err[1])
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self.line(test, "FAILED", f"{type(err[1]).__name__}: {err[1]}")
 
 
 def main():
     global program_path
     program_path = sys.argv[1]
-    names = sys.argv[2:] or os.environ.get("TAFEL_DESKTOP_CASES", "").split() or list(CASES)
-    failed = 0
-    try:
-        start()
-        for name in names:
-            began = time.monotonic()
-            try:
-                if not program.running():
-                    start()
-                said = CASES[name]()
-                print(f"  ok      {name:10} {time.monotonic() - began:5.1f} s  {said}", flush=True)
-            except (Failure, LookupError, RuntimeError) as error:
-                failed += 1
-                print(f"  FAILED  {name:10} {time.monotonic() - began:5.1f} s  {error}", flush=True)
-                # The next case starts from a fresh program.
-                stop()
-                start()
-    finally:
-        stop()
-    return 1 if failed else 0
+    every = [case_of(t) for t in unittest.defaultTestLoader.loadTestsFromTestCase(ProgramTest)]
+    names = sys.argv[2:] or every
+    unknown = [n for n in names if n not in every]
+    if unknown:
+        sys.exit(f"no such case: {' '.join(unknown)}")
+    suite = unittest.TestSuite(ProgramTest("test_" + n.replace("-", "_")) for n in names)
+    result = unittest.TextTestRunner(stream=sys.stdout, resultclass=Result, verbosity=0).run(suite)
+    return 0 if result.wasSuccessful() else 1
 
 
 if __name__ == "__main__":
