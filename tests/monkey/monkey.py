@@ -71,6 +71,8 @@ MENU_ENDERS = {"e", "E", "Return", "KP_Enter", "space"}
 # The count each kind of event sent adds to ("end" is an input that ends the program).
 COUNTED = {"key": "keys", "text": "texts", "answer": "answers", "paste": "pastes", "click": "clicks",
            "frameclick": "clicks", "wm": "wm_actions"}
+# The same drill's beginning told again within this long is the same beginning.
+DRILL_ECHO = 0.5
 # How long a replay waits for its program to end where the run's ended, before it closes it.
 REPLAY_END_WAIT = 30
 # A log that has not grown for this long is the whole of its run, even without the run's end.
@@ -416,10 +418,7 @@ class Monkey:
         except Exception:
             return
         if caption in DRILLS and src.getRole() == pyatspi.ROLE_TEXT and desc == TYPE_HINT:
-            self.activated.append((now(), caption))
-            self.mode = DRILLS[caption]
-            self.counts["drills_begun"] += 1
-            self.record(("obs", "drill begun"), window=caption)
+            self.drill_begun(caption)
         elif caption == EVAL_CAPTION:
             m = EVAL_RE.match(desc)
             if m:
@@ -428,6 +427,16 @@ class Monkey:
                 self.activated.append((now(), caption))
                 self.pending_eval.append(dict(source="event", tasks=m[1], right=m[2], wrong=m[3], rate=m[4],
                                               grade=m[5], mode=self.mode))
+
+    def drill_begun(self, caption):
+        """A drill window's answer field got its typing hint: a drill begun. Qt's bridge may tell
+        the one change two or three times within a few milliseconds; that is one drill."""
+        if self.activated and self.activated[-1][1] == caption and now() - self.activated[-1][0] < DRILL_ECHO:
+            return
+        self.activated.append((now(), caption))
+        self.mode = DRILLS[caption]
+        self.counts["drills_begun"] += 1
+        self.record(("obs", "drill begun"), window=caption)
 
     def snapshot(self, quiet=False):
         """What the program shows, read through AT-SPI; None when it does not answer."""

@@ -244,6 +244,19 @@ class StaysMinimisedTest(unittest.TestCase):
                 self.assertEqual(self.findings(c, replayed), expected)
 
 
+class DrillsBegunTest(unittest.TestCase):
+    def test_a_beginning_told_twice_is_one_drill(self):
+        clock = Clock(start=10.0)
+        with mock.patch("monkey.now", clock):
+            m = Desk(tempfile.mkdtemp(), "run.jsonl")
+            for at, caption in ((10.0, DRILL), (10.03, DRILL), (10.2, DRILL), (20.0, DRILL),
+                                (20.02, "Zelm-Tafelflink 1.0 - Quadratzahlen")):
+                clock.time = at
+                m.drill_begun(caption)
+        self.assertEqual(m.counts["drills_begun"], 3)
+        self.assertEqual(m.mode, 3)
+
+
 class ReportTest(unittest.TestCase):
     def test_the_summary_reads_in_lines(self):
         counts = {k: 0 for k in ("events", "keys", "texts", "answers", "pastes", "clicks", "wm_actions",
