@@ -777,8 +777,13 @@ def menu_aside():
     x, y, w, h = frame_settled(menu)
     xdesk.drag(x + 250, y + 8, x + 250 + 508, y + 8 + 333)
     if frame_settled(menu)[:2] == (x, y):
-        # GNOME's Wayland session sees no X input on its frames: moved by the window manager.
+        # GNOME's Wayland session sees no X input on its frames: moved by the window manager,
+        # which takes its time on a loaded machine.
         xdesk.move_frame(menu, x + 508, y + 333)
+        try:
+            xdesk.wait_for("the menu moved", lambda: xdesk.frame_rect(menu)[:2] != (x, y), 3)
+        except Failure:
+            pass  # said below
     x, y, w, h = frame_settled(menu)
     point = x + w - 40, y + h - 40  # the background, right of the buttons and below the help text
     covered = [t for t, (l, t_, wd, ht) in DESIGN.items() if t != MENU and l <= point[0] < l + wd and t_ <= point[1] < t_ + ht]
