@@ -182,6 +182,8 @@ arm64_install_steps() {
         kill -0 "$run" 2>/dev/null || break
         sleep 1
     done
+    # The namespace's unshare ends all in it (--kill-child); $run is the shell that started it.
+    pkill -TERM -P "$run" 2>/dev/null || true
     kill "$run" 2>/dev/null || true
     wait "$run" 2>/dev/null || true
     sleep 1
