@@ -35,8 +35,9 @@ ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool imagemagick 
 # KDE's window manager without the rest of KDE's desktop, with its usual window decoration; and
 # KDE Plasma's Wayland compositor.
 ensure_packages kwin-x11 kwin-style-breeze kwin-wayland
-# Whether the release has a package (Debian 12 has no labwc).
-available() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [0-9]'; }
+# Whether the release has a package (Debian 12 has no labwc). (Not grep -q on a pipe: under
+# pipefail apt-cache's SIGPIPE would make a package found a package missing.)
+available() { [[ $(apt-cache policy "$1" 2>/dev/null) == *"Candidate: "[0-9]* ]]; }
 # labwc, the desktop of Raspberry Pi OS since 2024, with the tools to set its output, take a
 # picture of the screen and activate a window through the compositor.
 if available labwc; then
