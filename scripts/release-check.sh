@@ -11,9 +11,10 @@
 #     desktop stage and the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
 # the package built here on the host (the one .deb a teacher downloads) is also installed on a
-# third fresh root and started. Debian 12 and 13 are also checked for arm64 (Raspberry Pi OS):
-# the cross build, its tests under qemu and the arm64 packages, installed on an arm64 root
-# (scripts/release-arm64.sh).
+# third fresh root and started. On request (--arm64), Debian 12 and 13 are checked for arm64
+# (Raspberry Pi OS) instead: the cross build, its tests under qemu and the arm64 packages,
+# installed on an arm64 root (scripts/release-arm64.sh). It is not part of the test command: its
+# roots and the emulated install would about double the test command's time.
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
 #   scripts/release-check.sh --arm64 RELEASE ...  only the arm64 part of those releases
@@ -276,8 +277,12 @@ for release in "$@"; do
         fi
     fi
     # Raspberry Pi OS follows Debian's stable releases.
-    if [ "$suite" = trixie ] || [ "$suite" = bookworm ]; then
-        check_arm64 "$suite" || status=1
+    if [ "$only_arm64" = yes ]; then
+        if [ "$suite" = trixie ] || [ "$suite" = bookworm ]; then
+            check_arm64 "$suite" || status=1
+        else
+            echo "Debian $suite arm64: not checked: Raspberry Pi OS follows Debian 12 and 13" >>"$summary"
+        fi
     fi
 done
 
