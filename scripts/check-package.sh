@@ -31,6 +31,7 @@ check_program() {
         rc=1
     fi
 
+    # shellcheck disable=SC2016 # the inner script's own variables
     env -u QT_QPA_PLATFORM xvfb-run -a -n 62 sh -c '
         "$0" & pid=$!
         for i in $(seq 50); do

@@ -62,4 +62,4 @@ start=$SECONDS
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed' "$out/build.log" | tail -n 3 || true
 rm -rf "$tree"
 say "Packages made in $((SECONDS - start)) s:"
-(cd "$out" && ls -1 ./*.dsc ./*.deb ./*.changes | sed 's,^\./,  ,')
+(cd "$out" && printf '  %s\n' ./*.dsc ./*.deb ./*.changes | sed 's,^  \./,  ,')

@@ -8,9 +8,9 @@ cd "$root"
 . scripts/common.sh
 
 ensure_packages "${build_packages[@]}"
-build=${TAFEL_BUILD_DIR:-build/release}
+build=${TAFEL_BUILD_DIR:-build/screenshots}
 say "Building the screenshot tool ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset screenshots -B "$build" >/dev/null
 cmake --build "$build" -j 2 --target tafel_screenshots
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT

@@ -11,7 +11,7 @@ cd "$root"
 build=${SANITIZE_BUILD:-build/sanitize}
 
 say "Building everything with AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
-cmake -S . -B "$build" "${sanitize_tree_options[@]}" >/dev/null
+cmake --preset sanitize -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 say "Running every test under the sanitizers"

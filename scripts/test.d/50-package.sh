@@ -29,7 +29,7 @@ fail() {
 }
 
 say "Building the program and the packaging files ($build)"
-build_tree "$build" "${test_tree_options[@]}"
+build_tree "$build" test
 app_id=$(sed -n 's/^TAFEL_APP_ID:INTERNAL=//p' "$build/CMakeCache.txt")
 
 say "Validating the desktop entry and the AppStream metainfo ($app_id)"
@@ -67,8 +67,8 @@ else
     packages=build/package
     bash scripts/package.sh "$packages" || fail "the Debian packages (scripts/package.sh)"
 fi
-changes=$(ls "$packages"/*.changes 2>/dev/null | head -n 1)
-deb=$(ls "$packages"/tafelflink_*.deb 2>/dev/null | head -n 1)
+changes=$(first_match "$packages"/*.changes)
+deb=$(first_match "$packages"/tafelflink_*.deb)
 if [ -z "$changes" ] || [ -z "$deb" ]; then
     fail "no packages in $packages"
     exit 1
