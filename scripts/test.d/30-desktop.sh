@@ -14,11 +14,16 @@
 # click, the task bar, the boxes, the focus mark and the focus cases. Then GNOME's Wayland session
 # (mutter with its own Xwayland), where X input does not reach mutter's own frames and shortcuts
 # (no drags, no Alt+Tab) and the root window gives no picture: the cases that need neither, and the
-# toolkit's case of a window minimised while its box is open. Then the Wayland check: under weston
-# with XWayland the main window is an X window, with the design's outer size.
+# toolkit's case of a window minimised while its box is open. Then labwc (Raspberry Pi OS's
+# desktop; where the release has it) and KDE Plasma's Wayland session (kwin_wayland) side by side,
+# each with its Xwayland: the cases that X input can drive there, with the compositor's own tools
+# where the X server cannot see (tests/desktop/wayland.py: labwc's screenshots by grim), and the
+# windows on a 1024 x 600 screen; the cases not run are named, each with its reason. Then the
+# Wayland check: under weston with XWayland the main window is an X window, with the design's
+# outer size.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
-# TAFEL_DESKTOP_DISPLAY sets the first of the three display numbers used (default 30); mutter
-# chooses its own.
+# TAFEL_DESKTOP_DISPLAY sets the first of the four display numbers used (default 30); mutter,
+# labwc and weston choose their own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -27,8 +32,16 @@ cd "$root"
 ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool imagemagick openbox metacity \
     dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra \
     weston xwayland qt6-wayland python3-xlib wmctrl mutter
-# KDE's window manager without the rest of KDE's desktop, with its usual window decoration.
-ensure_packages kwin-x11 kwin-style-breeze
+# KDE's window manager without the rest of KDE's desktop, with its usual window decoration; and
+# KDE Plasma's Wayland compositor.
+ensure_packages kwin-x11 kwin-style-breeze kwin-wayland
+# Whether the release has a package (Debian 12 has no labwc).
+available() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [0-9]'; }
+# labwc, the desktop of Raspberry Pi OS since 2024, with the tools to set its output, take a
+# picture of the screen and click through the compositor.
+if available labwc; then
+    ensure_packages labwc wlr-randr grim wlrctl
+fi
 
 build=${TAFEL_BUILD_DIR:-build/test}
 first=${TAFEL_DESKTOP_DISPLAY:-30}
@@ -112,6 +125,8 @@ say "In GNOME's Wayland session (mutter, headless, with its own Xwayland)"
     . tests/desktop/xsession.sh
     rc=0
     xsession_start_mutter || exit 1
+    mutter --help 2>&1 | grep -q -- '--x11' ||
+        echo "mutter $(dpkg-query -W -f='${Version}' mutter) has no X11 mode (no --x11): GNOME's run here is its Wayland session"
     echo "cases of the program under mutter on Xwayland ($DISPLAY):"
     TAFEL_FOCUS_TRIALS=click@0.1,taskbar@0.1,click@0.3,taskbar@0.3,click@0.8,taskbar@0.8 TAFEL_FOCUS_TRIALS_TIMEOVER=taskbar@0.3 \
         LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" frames road taskbar errorbox fitscreen \
@@ -126,6 +141,56 @@ say "In GNOME's Wayland session (mutter, headless, with its own Xwayland)"
     LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen || rc=1
     exit "$rc"
 ) || status=1
+
+# labwc (Raspberry Pi OS's desktop) and KDE Plasma's Wayland session (kwin_wayland), each
+# headless with its Xwayland, side by side; the output of each goes to $work/$1.log.
+wayland_run() {
+    local compositor=$1
+    shift
+    (
+        . tests/desktop/xsession.sh
+        session() {
+            case $compositor in
+            labwc) xsession_start_labwc ;;
+            kwin_wayland) xsession_start_kwin_wayland "$kwin_display" ;;
+            esac
+        }
+        rc=0
+        session || exit 1
+        echo "cases of the program under $compositor on Xwayland ($DISPLAY):"
+        TAFEL_FOCUS_TRIALS=click@0.1,taskbar@0.3,click@0.8 \
+            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" "$@" || rc=1
+        xsession_stop
+        XSESSION_SCREEN=1024x600x24 session || exit 1
+        echo "windows on a 1024x600 screen under $compositor:"
+        LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/tst_program.py "$program" fitscreen || rc=1
+        exit "$rc"
+    ) >"$work/$compositor.log" 2>&1
+}
+
+# Under both, X input reaches the X clients but not the compositor's own frames and shortcuts.
+not_run="resize, maximise and click (a drag or double click on the frame, which the compositor draws and X input does not reach), Alt+Tab in the focus cases (the compositor's shortcut), focus-timeover (61 s a trial; its focus step is focus-evaluation's)"
+wayland_runs=()
+if available labwc; then
+    say "In labwc's session (wlroots, headless, with Xwayland) and in KDE Plasma's (kwin_wayland), side by side"
+    wayland_run labwc frames icon road taskbar errorbox timeover focusmark darktheme accesskey focus-evaluation focus-errorbox &
+    wayland_runs+=("labwc:$!")
+else
+    say "In KDE Plasma's Wayland session (kwin_wayland, virtual, with Xwayland)"
+fi
+kwin_display=$(. tests/desktop/xsession.sh && xsession_free_display $((first + 3)))
+wayland_run kwin_wayland frames icon road taskbar errorbox timeover rolledup accesskey focus-evaluation focus-errorbox &
+wayland_runs+=("kwin_wayland:$!")
+for run in "${wayland_runs[@]}"; do
+    wait "${run#*:}" || status=1
+    cat "$work/${run%%:*}.log"
+done
+if ! available labwc; then
+    echo "labwc: not run, Debian $(cat /etc/debian_version) has no package labwc (Debian 13 and Raspberry Pi OS have)"
+else
+    echo "labwc: not run: $not_run; rolledup (labwc's X window manager knows no _NET_WM_STATE_SHADED)"
+fi
+echo "kwin_wayland: not run: $not_run; focusmark and darktheme (no picture of the screen: Xwayland's root window gives none, and KWin compositing with QPainter, as here without a GPU, offers no screenshot interface)"
 
 say "In a Wayland session (weston, headless, with XWayland)"
 (

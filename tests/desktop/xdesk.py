@@ -13,6 +13,8 @@ import time
 
 import pyatspi
 
+import wayland
+
 
 class Failure(Exception):
     pass
@@ -221,7 +223,11 @@ def type_text(text):
 
 def activate_as_task_bar(win):
     """Asks the window manager to activate a window with _NET_ACTIVE_WINDOW from a pager, as a
-    task bar or Alt+Tab does."""
+    task bar or Alt+Tab does. Under labwc and KWin's Wayland session the task bar is a Wayland
+    client, which asks the compositor itself (wayland.py)."""
+    if wayland.session() in ("labwc", "kwin_wayland"):
+        wayland.activate(run("xdotool", "getwindowname", str(win)).rstrip("\n"))
+        return
     run("xdotool", "windowactivate", str(win))
 
 
@@ -281,8 +287,11 @@ class Picture:
 
     def __init__(self, rect):
         x, y, w, h = rect
-        ppm = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "-crop", f"{w}x{h}+{x}+{y}", "ppm:-"],
-                             capture_output=True, check=True).stdout
+        # Under a Wayland compositor Xwayland's root window is no picture of the screen: the
+        # compositor's own screenshot, where it has one.
+        ppm = wayland.screenshot_ppm(rect) or subprocess.run(
+            ["import", "-silent", "-window", "root", "-depth", "8", "-crop", f"{w}x{h}+{x}+{y}", "ppm:-"],
+            capture_output=True, check=True).stdout
         # The header: "P6", width, height and the largest value, each followed by one blank; the
         # pixels follow at once (their first byte may itself look like a blank).
         fields, at = [], 0

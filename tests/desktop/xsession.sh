@@ -7,7 +7,8 @@
 #   . tests/desktop/xsession.sh
 #   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, kwin, none
 #   xsession_start "" openbox       # on the first display number that no server holds
-#   (or xsession_start_mutter: GNOME's Wayland session, with its own Xwayland)
+#   (or xsession_start_mutter: GNOME's Wayland session, with its own Xwayland; likewise
+#   xsession_start_labwc and xsession_start_kwin_wayland 22)
 #   ... run programs on $DISPLAY ...
 #   xsession_stop
 #
@@ -18,6 +19,7 @@
 # manager's own.
 
 xsession_pids=()
+xsession_x_socket=""
 xsession_dir=""
 
 xsession_fail() {
@@ -154,6 +156,78 @@ xsession_start_mutter() {
     xsession_wait 150 xsession_wm_running || xsession_fail "mutter manages no X windows: $(cat "$xsession_dir/wm.log")" || return 1
 }
 
+# The X side of a Wayland session, once the compositor's Xwayland answers on $DISPLAY: the
+# screen at its size and a window manager on it.
+xsession_xwayland_ready() {
+    local size=$1 wm=$2
+    xsession_wait 150 xdpyinfo || xsession_fail "no Xwayland of $wm on $DISPLAY: $(cat "$xsession_dir/wm.log")" || return 1
+    xsession_wait 100 sh -c "xdpyinfo | grep -q 'dimensions: *$size pixels'" ||
+        xsession_fail "the screen of $wm is not $size: $(xdpyinfo | grep dimensions)" || return 1
+    xsession_wait 150 xsession_wm_running || xsession_fail "$wm manages no X windows: $(cat "$xsession_dir/wm.log")" || return 1
+}
+
+# labwc, the wlroots compositor of Raspberry Pi OS's desktop, headless, with one output of
+# XSESSION_SCREEN (default 1280x1024) and its Xwayland. labwc starts Xwayland on the first X
+# client and ends it after the last one: a client of ours stays connected for the session's
+# time. labwc chooses the X display (wlroots takes the first free one of :0 to :32) and gives
+# it to the programs it starts. Exports WAYLAND_DISPLAY, DISPLAY and TAFEL_DESKTOP_WM=labwc
+# besides what xsession_start exports. The packages: labwc xwayland wlr-randr, and those above.
+xsession_start_labwc() {
+    local size=${XSESSION_SCREEN:-1280x1024x24}
+    size=${size%x*}
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    trap xsession_stop EXIT
+    xsession_bus || return 1
+    xsession_socket_dir
+    # An empty configuration folder: labwc's own defaults, not a user's rc.xml.
+    mkdir "$xsession_dir/labwc"
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 labwc -C "$xsession_dir/labwc" \
+        -s "sh -c 'echo \"\$WAYLAND_DISPLAY \$DISPLAY\" >$xsession_dir/displays.part && mv $xsession_dir/displays.part $xsession_dir/displays && exec xprop -root -spy >/dev/null'" \
+        >"$xsession_dir/wm.log" 2>&1 &
+    xsession_pids+=($!)
+    xsession_wait 150 test -s "$xsession_dir/displays" || xsession_fail "labwc did not start: $(cat "$xsession_dir/wm.log")" || return 1
+    read -r WAYLAND_DISPLAY DISPLAY <"$xsession_dir/displays"
+    export WAYLAND_DISPLAY DISPLAY TAFEL_DESKTOP_WM=labwc
+    # The headless output's size is the backend's; set as a user sets it.
+    local output
+    output=$(wlr-randr | awk 'NR == 1 { print $1 }')
+    wlr-randr --output "$output" --custom-mode "$size" || xsession_fail "wlr-randr could not set $size on $output" || return 1
+    xsession_xwayland_ready "$size" labwc
+}
+
+# KDE Plasma's Wayland session: kwin_wayland on a virtual output of XSESSION_SCREEN (default
+# 1280x1024) with its Xwayland on the first free display from :$1 on (KWin is handed the display's
+# sockets, so that it keeps to the caller's numbers). Exports WAYLAND_DISPLAY, DISPLAY, TAFEL_DESKTOP_WM=kwin_wayland
+# and TAFEL_COMPOSITOR_LOG (KWin's log, where its scripts print) besides what xsession_start
+# exports. The packages: kwin-wayland kwin-style-breeze xwayland python3, and those above.
+xsession_start_kwin_wayland() {
+    local display=$1 size=${XSESSION_SCREEN:-1280x1024x24}
+    size=${size%x*}
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    trap xsession_stop EXIT
+    xsession_bus || return 1
+    xsession_socket_dir
+    # Debian gives kwin_wayland the capability CAP_SYS_RESOURCE, which a container's bounding
+    # set may lack: there the kernel refuses to start it. A copy carries no capability.
+    cp /usr/bin/kwin_wayland "$xsession_dir/kwin_wayland"
+    # QPainter compositing: on a virtual output OpenGL would be llvmpipe, all processor time.
+    KWIN_COMPOSE=Q /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/wayland.py" kwin "$display" "$xsession_dir/kwin_wayland" \
+        --virtual --xwayland --socket tafel-kwin --width "${size%x*}" --height "${size#*x}" --no-lockscreen --no-kactivities \
+        >"$xsession_dir/wm.log" 2>&1 &
+    xsession_pids+=($!)
+    xsession_wait 100 test -s "$xsession_dir/kwin-display" || xsession_fail "no X display for kwin_wayland: $(cat "$xsession_dir/wm.log")" || return 1
+    DISPLAY=$(cat "$xsession_dir/kwin-display")
+    xsession_x_socket=/tmp/.X11-unix/X${DISPLAY#:}
+    export DISPLAY WAYLAND_DISPLAY=tafel-kwin TAFEL_DESKTOP_WM=kwin_wayland TAFEL_COMPOSITOR_LOG=$xsession_dir/wm.log
+    xsession_xwayland_ready "$size" kwin_wayland
+}
+
 xsession_stop() {
     local i
     # The accessibility bus and its registry belong to this session's bus and end with it.
@@ -169,6 +243,10 @@ xsession_stop() {
         sleep 0.2
         rm -rf "$xsession_dir"
         xsession_dir=""
+    fi
+    if [ -n "${xsession_x_socket:-}" ]; then
+        rm -f "$xsession_x_socket"
+        xsession_x_socket=""
     fi
     return 0
 }
