@@ -11,9 +11,12 @@
 #     desktop stage and the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
 # the package built here on the host (the one .deb a teacher downloads) is also installed on a
-# third fresh root and started.
+# third fresh root and started. Debian 12 and 13 are also checked for arm64 (Raspberry Pi OS):
+# the cross build, its tests under qemu and the arm64 packages, installed on an arm64 root
+# (scripts/release-arm64.sh).
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
+#   scripts/release-check.sh --arm64 RELEASE ...  only the arm64 part of those releases
 #   scripts/release-check.sh --shell RELEASE  a shell in the last root of that release, kept
 #
 # Prints one summary line per release and exits non-zero when any stage failed. Runs as root (or
@@ -28,7 +31,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=RELEASE_CHECK_KEEP,CI "$0" "$@"
 fi
 
-ensure_packages mmdebstrap git xvfb x11-utils
+ensure_packages mmdebstrap git xvfb x11-utils arch-test
 
 cache=$root/build/releases
 mkdir -p "$cache"
@@ -241,6 +244,8 @@ check_host_package() {
     return "$rc"
 }
 
+. scripts/release-arm64.sh
+
 if [ "${1:-}" = --shell ]; then
     suite=$(codename_of "${2:-13}")
     [ -d "$cache/$suite" ] || fresh_root "$suite" "$suite" >/dev/null
@@ -248,6 +253,11 @@ if [ "${1:-}" = --shell ]; then
     exit
 fi
 
+only_arm64=no
+if [ "${1:-}" = --arm64 ]; then
+    only_arm64=yes
+    shift
+fi
 [ $# -gt 0 ] || set -- 13
 # One release check at a time on a machine: the X servers in the roots share the host's abstract
 # socket names, so two roots' servers on one display number would collide.
@@ -258,10 +268,16 @@ trap 'rm -f "$summary"' EXIT
 status=0
 for release in "$@"; do
     suite=$(codename_of "$release")
-    check_packages "$suite" || status=1
-    check_release "$suite" || status=1
-    if [ "$suite" = trixie ] && [ "$host_codename" = bookworm ]; then
-        check_host_package "$suite" || status=1
+    if [ "$only_arm64" = no ]; then
+        check_packages "$suite" || status=1
+        check_release "$suite" || status=1
+        if [ "$suite" = trixie ] && [ "$host_codename" = bookworm ]; then
+            check_host_package "$suite" || status=1
+        fi
+    fi
+    # Raspberry Pi OS follows Debian's stable releases.
+    if [ "$suite" = trixie ] || [ "$suite" = bookworm ]; then
+        check_arm64 "$suite" || status=1
     fi
 done
 
