@@ -77,9 +77,6 @@ build_tree() {
     fi
     cmake --build "$dir" -j "$(nproc)" "$@"
 }
-# The test tree's preset, in the form the desktop stage passes it.
-# shellcheck disable=SC2034
-test_tree_options=(test)
 
 # ctest on the X desktop of tests/desktop/xsession.sh: a test that reports a skip there (it found
 # no desktop) fails the run, as it would otherwise pass unseen.

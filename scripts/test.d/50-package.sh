@@ -7,7 +7,8 @@
 # checks them with lintian, builds them a second time to show that the .debs come out the same
 # (scripts/check-reproducible.sh), and installs, starts and removes the .deb with
 # scripts/check-package.sh, which leaves a tafelflink package already on the machine alone.
-# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
+# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR; its X
+# servers take the first free displays from TAFEL_DESKTOP_DISPLAY (60) on;
 # TAFEL_PACKAGE_DIR names packages made already (the release check's, from a root of their own):
 # then they are checked, not built. Runs as root or as a user with sudo.
 set -euo pipefail
@@ -41,7 +42,7 @@ appstreamcli validate --no-net "$build/packaging/$app_id.metainfo.xml" || fail "
 say "Running the accessibility test under Xvfb with the AT-SPI bus (ctest -L atspi)"
 (
     . tests/desktop/xsession.sh
-    xsession_start "$(xsession_free_display 60)" none
+    xsession_start "$(xsession_free_display "${TAFEL_DESKTOP_DISPLAY:-60}")" none
     TAFEL_DESKTOP_WM=none ctest_on_desktop --test-dir "$build" -L atspi --output-on-failure
 ) >"$work/atspi.log" 2>&1 || { cat "$work/atspi.log"; fail "accessibility test under AT-SPI"; }
 grep -E '^ *[0-9]+/[0-9]+ Test' "$work/atspi.log" || true
