@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink in Release and runs every benchmark beside the floor (a bare Qt Widgets
 # program) on Xvfb with the window manager openbox, then writes docs/performance.md. The full

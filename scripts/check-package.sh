@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A built tafelflink .deb as a user gets it: installed with apt, started for a moment (its
 # version, on the offscreen platform and under Xvfb, tests/desktop/xsession.sh's on the first

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # them. Usage: scripts/fuzz.sh [SECONDS [TARGET...]]; SECONDS per target (default 60), TARGET one

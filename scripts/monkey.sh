@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The monkey: random real X input through all windows of the sanitizer build, under Xvfb with a
 # window manager and the AT-SPI bus (tests/desktop/xsession.sh), checked from outside

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian source package and its binary packages, made from this checkout's files (committed or
 # not, but not ignored ones) the one way the project packages: the upstream tarball, then

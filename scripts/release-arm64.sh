@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash disable=SC2016,SC2154 # sourced: cache, root and summary are release-check.sh's
 # The arm64 part of the release check (Raspberry Pi OS is Debian for arm64), sourced by

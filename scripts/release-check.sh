@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What depends on the Debian release, each in fresh minimal roots of each release named, into
 # which the committed checkout is cloned:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one whole drill under the Orca screen reader on a virtual X server, driven by keys as a
 # blind child would drive it, and prints what Orca says (its speech, from its debug log). Slow

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots of the windows at scale 2, as on a dense screen: docs/*@2x.png. It runs
 # the README's screenshot tool (scripts/screenshots.sh) with Qt's scale factor set to 2.

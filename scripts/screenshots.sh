@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots of the windows shown in the README (docs/*.png) on an X server (Xvfb)
 # under openbox, so that the window frames show.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink and runs every test: the normal build with warnings as errors, then the stages
 # in scripts/test.d (among them the whole suite under the sanitizers and the fuzzers' short runs),

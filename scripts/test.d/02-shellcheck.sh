@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every shell script of the checkout through shellcheck, all its checks down to the style ones,
 # following the files that a script sources: the *.sh files and the scripts without that ending

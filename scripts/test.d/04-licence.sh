@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every file of the checkout names its licence and its copyright as the REUSE specification asks
 # (reuse lint): an SPDX header in each file that can carry a comment, .reuse/dep5 for those that

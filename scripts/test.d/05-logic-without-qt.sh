@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The drill logic builds and passes its tests without Qt, and its tests link no Qt library.
 set -euo pipefail

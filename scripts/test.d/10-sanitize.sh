@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite, window tests included, built again with AddressSanitizer (leak detection
 # on) and UndefinedBehaviorSanitizer, and run on Qt's offscreen platform. Any report fails it.

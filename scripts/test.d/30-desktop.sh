@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
 # openbox and once with metacity (the two run side by side, each on a display of its own). Each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A minute of the monkey (scripts/monkey.sh): random real X input through all windows of the
 # sanitizer build, under Xvfb with openbox and the AT-SPI bus, checked from outside. A fixed seed,

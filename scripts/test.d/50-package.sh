@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop files and the Debian package: validates the desktop entry and the AppStream
 # metainfo, runs the accessibility test where Qt's AT-SPI bridge is active (Xvfb and a session

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # A real X desktop for tests, to be sourced: an Xvfb server on a display of the caller's choice,

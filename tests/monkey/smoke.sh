@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The monkey's run for ctest -L monkey: scripts/monkey.sh on the program of the build folder
 # given, for MONKEY_SECONDS (60) with a fixed seed, so that runs differ only in timing, on the

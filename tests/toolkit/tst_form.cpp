@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Form and tk::Application where the window manager takes part: the outer size fitted once
 // to the frame, size, place and maximised state kept across moves and hiding, activation and
