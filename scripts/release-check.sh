@@ -155,36 +155,37 @@ check_packages() {
 }
 
 # The README's run command in the fresh root $1: scripts/run.sh starts the trainer on an X server
-# of this machine (Xvfb; the root reaches its socket, which is abstract), and once the main
-# menu's window is there, by its title, the root's processes end.
+# of this machine (tests/desktop/xsession.sh's Xvfb; the root reaches its socket, which is
+# abstract), and once the main menu's window is there, by its title, the root's processes end.
 check_run_command() {
-    local dir=$1 suite=$2 display log=$cache/$2-run.log xvfb run i found=""
-    display=$(. tests/desktop/xsession.sh && xsession_free_display 150)
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$cache/$suite-xvfb.log" 2>&1 &
-    xvfb=$!
-    in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=:$display scripts/run.sh" >"$log" 2>&1 &
-    run=$!
-    # The packages, the build and the start: up to 20 minutes on a slow machine.
-    for ((i = 0; i < 1200; i++)); do
-        found=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
-        kill -0 "$run" 2>/dev/null || break
+    local dir=$1 suite=$2 log=$cache/$2-run.log
+    (
+        . tests/desktop/xsession.sh
+        XSESSION_BUS=no xsession_start "$(xsession_free_display 150)" none || exit 1
+        in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=$DISPLAY scripts/run.sh" >"$log" 2>&1 &
+        run=$!
+        found=""
+        # The packages, the build and the start: up to 20 minutes on a slow machine.
+        for ((i = 0; i < 1200; i++)); do
+            found=$(xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
+            kill -0 "$run" 2>/dev/null || break
+            sleep 1
+        done
+        # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
+        pkill -TERM -P "$run" 2>/dev/null || true
+        kill "$run" 2>/dev/null || true
+        wait "$run" 2>/dev/null || true
+        # The program ends with the root's processes, before its X server does.
         sleep 1
-    done
-    # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
-    pkill -TERM -P "$run" 2>/dev/null || true
-    kill "$run" 2>/dev/null || true
-    wait "$run" 2>/dev/null || true
-    # The program ends with the root's processes, before its X server does.
-    sleep 1
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    sed "s/^/[$suite run] /" "$log"
-    if [ -n "$found" ]; then
-        echo "[$suite run] the main menu's window: ${found#"${found%%[! ]*}"}"
-        return 0
-    fi
-    echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
-    return 1
+        xsession_stop
+        sed "s/^/[$suite run] /" "$log"
+        if [ -n "$found" ]; then
+            echo "[$suite run] the main menu's window: ${found#"${found%%[! ]*}"}"
+            exit 0
+        fi
+        echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
+        exit 1
+    )
 }
 
 # The run command, then the release's own stages of the test command, in a fresh root; the
