@@ -18,10 +18,10 @@
 # toolkit's case of a window minimised while its box is open. Then labwc (Raspberry Pi OS's
 # desktop; where the release has it) and KDE Plasma's Wayland session (kwin_wayland) side by side,
 # each with its Xwayland: the cases that X input can drive there, with the compositor's own tools
-# where the X server cannot see (tests/desktop/wayland.py: labwc's screenshots by grim), and the
-# windows on a 1024 x 600 screen; the cases not run are named, each with its reason. Then the
-# Wayland check: under weston with XWayland the main window is an X window, with the design's
-# outer size.
+# where the X server cannot see (tests/desktop/wayland.py: labwc's screenshots by grim, the task
+# bar's activation of a window through the compositor), and the windows on a 1024 x 600 screen;
+# the cases not run are named, each with its reason. Then the Wayland check: under weston with
+# XWayland the main window is an X window, with the design's outer size.
 # Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
 # TAFEL_DESKTOP_DISPLAY sets the first of the four display numbers used (default 30); mutter,
 # labwc and weston choose their own.
@@ -36,10 +36,11 @@ ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool imagemagick 
 # KDE's window manager without the rest of KDE's desktop, with its usual window decoration; and
 # KDE Plasma's Wayland compositor.
 ensure_packages kwin-x11 kwin-style-breeze kwin-wayland
-# Whether the release has a package (Debian 12 has no labwc).
-available() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [0-9]'; }
+# Whether the release has a package (Debian 12 has no labwc). (Not grep -q on a pipe: under
+# pipefail apt-cache's SIGPIPE would make a package found a package missing.)
+available() { [[ $(apt-cache policy "$1" 2>/dev/null) == *"Candidate: "[0-9]* ]]; }
 # labwc, the desktop of Raspberry Pi OS since 2024, with the tools to set its output, take a
-# picture of the screen and click through the compositor.
+# picture of the screen and activate a window through the compositor.
 if available labwc; then
     ensure_packages labwc wlr-randr grim wlrctl
 fi

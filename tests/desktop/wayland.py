@@ -2,10 +2,10 @@
 # SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Wayland compositors' own tools, for what X input and the X server cannot reach where the
-program runs on Xwayland: under labwc, a picture of the screen (grim), a click as the compositor
-gets it from a pointer (wlrctl's virtual pointer) and a window activated or closed through the
-compositor (wlrctl toplevel); under KWin, its scripting interface on D-Bus. The session is named
-in TAFEL_DESKTOP_WM (labwc, kwin_wayland), as tests/desktop/xsession.sh sets it.
+program runs on Xwayland: under labwc, a picture of the screen (grim) and a window activated
+through the compositor as its task bar does it (wlrctl toplevel); under KWin, the same through
+its scripting interface on D-Bus. The session is named in TAFEL_DESKTOP_WM (labwc,
+kwin_wayland), as tests/desktop/xsession.sh sets it.
 
 As a program it starts kwin_wayland on the first free X display from the caller's number on: KWin
 picks the first free number itself unless it is handed the display's listening sockets.
@@ -15,6 +15,7 @@ picks the first free number itself unless it is handed the display's listening s
 Needs grim and wlrctl under labwc, dbus-send under KWin.
 """
 
+import json
 import os
 import socket
 import subprocess
@@ -22,7 +23,7 @@ import sys
 import tempfile
 
 
-class Failure(Exception):
+class Failure(RuntimeError):
     pass
 
 
@@ -44,17 +45,6 @@ def screenshot_ppm(rect):
         return None
     x, y, w, h = rect
     return run("grim", "-t", "ppm", "-g", f"{x},{y} {w}x{h}", "-")
-
-
-def click(x, y, button="left"):
-    """A click at the screen point (x, y) through a virtual pointer of the compositor's, which
-    focuses and raises the window there as a mouse does. wlrctl moves by distances only: first
-    into the top-left corner, which the pointer cannot leave, then to the point."""
-    if session() != "labwc":
-        raise Failure(f"no compositor's pointer under '{session()}'")
-    run("wlrctl", "pointer", "move", "-100000", "-100000")
-    run("wlrctl", "pointer", "move", str(x), str(y))
-    run("wlrctl", "pointer", "click", button)
 
 
 def kwin_script(source):
@@ -95,7 +85,7 @@ KWIN_WINDOWS = ("var windows = (workspace.windowList ? workspace.windowList() : 
 
 def kwin_windows(title, then):
     """A script that does then (JavaScript on each window w) to each window of this title."""
-    return (f"var TITLE = {' '.join(title.split())!r};\n" + KWIN_WINDOWS +
+    return (f"var TITLE = {json.dumps(' '.join(title.split()))};\n" + KWIN_WINDOWS +
             "for (var i = 0; i < windows.length; i++) { var w = windows[i]; " + then + " print('done'); }\n")
 
 
@@ -107,17 +97,6 @@ def activate(title):
         js = kwin_windows(title, "if (workspace.activeWindow !== undefined) workspace.activeWindow = w;"
                                  " else workspace.activeClient = w;")
         if "done" not in kwin_script(js):
-            raise Failure(f"KWin has no window '{title}'")
-    else:
-        raise Failure(f"no compositor's tool under '{session()}'")
-
-
-def close(title):
-    """Closes the window of this title through the compositor, as its close button or Alt+F4 does."""
-    if session() == "labwc":
-        run("wlrctl", "toplevel", "close", f"title:{title}")
-    elif session() == "kwin_wayland":
-        if "done" not in kwin_script(kwin_windows(title, "w.closeWindow();")):
             raise Failure(f"KWin has no window '{title}'")
     else:
         raise Failure(f"no compositor's tool under '{session()}'")
