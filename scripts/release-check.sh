@@ -13,9 +13,9 @@
 #     the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
 # the package that the package stage built here on the host (build/package, the one .deb a
-# teacher downloads) is also installed on a third fresh root and started. Debian 12 and 13 are also checked for arm64 (Raspberry Pi OS):
-# the cross build, its tests under qemu and the arm64 packages, installed on an arm64 root
-# (scripts/release-arm64.sh).
+# teacher downloads) is also installed on a third fresh root and started. Debian 12 and 13 are
+# also checked for arm64 (Raspberry Pi OS): the cross build, its tests under qemu and the arm64
+# packages, installed on an arm64 root (scripts/release-arm64.sh).
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
 #   scripts/release-check.sh --arm64 RELEASE ...  only the arm64 part of those releases
