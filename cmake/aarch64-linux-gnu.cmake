@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The arm64 build (Raspberry Pi OS) on an amd64 Debian with arm64 multiarch packages: Debian's
 # arm64 Qt finds the build machine's moc, uic and rcc itself. What the build runs of its own (the

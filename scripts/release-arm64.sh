@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash disable=SC2016,SC2154 # sourced: cache, root and summary are release-check.sh's
 # The arm64 part of the release check (Raspberry Pi OS is Debian for arm64), sourced by
@@ -121,7 +122,7 @@ dependencies() {
 }
 build() {
     say 'The test tree for arm64 with warnings as errors (build/arm64, cmake/aarch64-linux-gnu.cmake)'
-    cmake -S . -B build/arm64 --toolchain cmake/aarch64-linux-gnu.cmake "\${test_tree_options[@]}" >/dev/null &&
+    cmake --preset arm64 >/dev/null &&
         cmake --build build/arm64 -j "\$(nproc)" >/work/arm64-build.log 2>&1 ||
         { tail -n 60 /work/arm64-build.log; return 1; }
     file build/arm64/windows/tafelflink

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Form and tk::Application where the window manager takes part: the outer size fitted once
 // to the frame, size, place and maximised state kept across moves and hiding, activation and
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -89,6 +91,23 @@ QRect FrameOnScreen(QWidget* window) {
 void ActivateAsTaskBar(QWidget* window) {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowactivate"), QString::number(window->winId())});
+}
+
+// Qt's copy of the client area is the X server's, and stays so for a moment: the window
+// manager's notices of the requests made so far have come in.
+bool QtAgreesWithTheServer(QWidget* window) {
+    const auto agree = [window] { return window->geometry() == ClientOnScreen(window); };
+    if (!QTest::qWaitFor(agree, 5000))
+        return false;
+    QTest::qWait(300);
+    return agree();
+}
+
+// The window that has the X server's input focus.
+WId XFocus() {
+    return Output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")})
+        .trimmed()
+        .toULongLong();
 }
 
 // How many times Qt has the window's focusObjectChanged connected to the application, which it
@@ -166,20 +185,26 @@ private slots:
                              600 - 1 - t.form->geometry().right(), 450 - 1 - t.form->geometry().bottom());
         QVERIFY2(!frame.isNull(), "the window manager gave the window no frame");
 
-        // The user's size stays across a move and across hiding and showing.
+        // The user's size stays across a move and across hiding and showing, as the X server has
+        // it. Each step waits until Qt's copy of the geometry agrees with the server's: it follows
+        // the window manager's notices, on a loaded machine a late one may stand in it for a
+        // while, and a move then would send that stale size back to the server.
+        QVERIFY(QtAgreesWithTheServer(t.form.get()));
         t.form->resize(520, 410);
-        QTRY_COMPARE(t.form->size(), QSize(520, 410));
+        QTRY_COMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
+        QVERIFY(QtAgreesWithTheServer(t.form.get()));
         t.form->move(260, 190);
-        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
-        QTest::qWait(300);
-        QCOMPARE(t.form->size(), QSize(520, 410));
-        const QRect placed = t.form->frameGeometry();
+        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
+        QTest::qWait(300); // no fit undoes the user's size
+        QCOMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
+        const QRect placed = FrameOnScreen(t.form.get());
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
-        QTest::qWait(300);
-        QCOMPARE(t.form->frameGeometry(), placed);
+        QTRY_COMPARE(FrameOnScreen(t.form.get()), placed);
+        QTest::qWait(300); // and no placing moves it afterwards
+        QCOMPARE(FrameOnScreen(t.form.get()), placed);
     }
 
     // The design allows for a frame of its own: where the window manager's frame is larger, the
@@ -341,6 +366,13 @@ private slots:
             evaluation.form->ShowForm();
             drill.form->close();
         }
+        // The user's choice comes after the window manager's answer to the hide or the box (the
+        // focus on one of the windows left), which a loaded machine may delay by more than the
+        // shortest delay: a choice before it would be one focus change with it.
+        const QList<QWidget*> left = box ? QList<QWidget*>{menu.form.get(), drill.form.get()}
+                                         : QList<QWidget*>{menu.form.get(), evaluation.form.get()};
+        QTRY_VERIFY(std::any_of(left.begin(), left.end(),
+                                [focus = XFocus()](QWidget* w) { return w->winId() == focus; }));
         QTest::qWait(delay);
         ActivateAsTaskBar(menu.form.get());
         QTRY_VERIFY(menu.form->isActiveWindow());

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, run as a user would run it: the built program in a process of its
 // own, without a display and without QT_QPA_PLATFORM, so whatever answers here needs no GUI.

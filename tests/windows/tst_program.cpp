@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: the windows hidden at start build their controls when first shown, or when
 // one of them is first used, and nothing of that can be seen from outside.
