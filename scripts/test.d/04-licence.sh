@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every file of the checkout names its licence and its copyright as the REUSE specification asks
+# Every file of the checkout names its licence and its copyright as REUSE asks
 # (reuse lint): an SPDX header in each file that can carry a comment, .reuse/dep5 for those that
 # cannot, and the licences' texts in LICENSES/.
 set -euo pipefail

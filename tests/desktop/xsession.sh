@@ -128,6 +128,19 @@ xsession_start() {
     xsession_wait 150 xsession_wm_running || xsession_fail "$wm did not start: $(cat "$xsession_dir/wm.log")" || return 1
 }
 
+# What a Wayland compositor's session starts with: its runtime folder (XDG_RUNTIME_DIR, where
+# it puts its sockets and keys), no display of the caller's, the session bus and the X sockets'
+# folder.
+xsession_compositor_dir() {
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    trap xsession_stop EXIT
+    xsession_bus || return 1
+    xsession_socket_dir
+}
+
 # GNOME's Wayland session instead of Xvfb: mutter as a headless Wayland compositor with one
 # virtual monitor (XSESSION_SCREEN, default 1280x1024) and its own rootless Xwayland, on which X
 # programs run. mutter chooses the X display itself and names it in its log; the X server's key
@@ -136,13 +149,7 @@ xsession_start() {
 xsession_start_mutter() {
     local size=${XSESSION_SCREEN:-1280x1024x24}
     size=${size%x*}
-    xsession_dir=$(mktemp -d)
-    chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    trap xsession_stop EXIT
-    xsession_bus || return 1
-    xsession_socket_dir
+    xsession_compositor_dir || return 1
     mutter --wayland --headless --virtual-monitor "$size" >"$xsession_dir/wm.log" 2>&1 &
     xsession_pids+=($!)
     xsession_wait 150 grep -q 'Using public X11 display' "$xsession_dir/wm.log" ||
@@ -176,13 +183,7 @@ xsession_xwayland_ready() {
 xsession_start_labwc() {
     local size=${XSESSION_SCREEN:-1280x1024x24}
     size=${size%x*}
-    xsession_dir=$(mktemp -d)
-    chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    trap xsession_stop EXIT
-    xsession_bus || return 1
-    xsession_socket_dir
+    xsession_compositor_dir || return 1
     # An empty configuration folder: labwc's own defaults, not a user's rc.xml.
     mkdir "$xsession_dir/labwc"
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 labwc -C "$xsession_dir/labwc" \
@@ -207,13 +208,7 @@ xsession_start_labwc() {
 xsession_start_kwin_wayland() {
     local display=$1 size=${XSESSION_SCREEN:-1280x1024x24}
     size=${size%x*}
-    xsession_dir=$(mktemp -d)
-    chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    trap xsession_stop EXIT
-    xsession_bus || return 1
-    xsession_socket_dir
+    xsession_compositor_dir || return 1
     # Debian gives kwin_wayland the capability CAP_SYS_RESOURCE, which a container's bounding
     # set may lack: there the kernel refuses to start it. A copy carries no capability.
     cp /usr/bin/kwin_wayland "$xsession_dir/kwin_wayland"
