@@ -140,11 +140,11 @@ void Form::setVisible(bool visible) {
         Place(Placer::Event::Showing);
         DropFocusObjectConnection();
     }
-    // Read before hiding: the hide itself may take the focus away.
-    hadFocusAtHide_ =
-        !visible && isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    if (!visible && isVisible()) {
+        if (auto* app = Application::Instance())
+            app->WindowHiding(this);
+    }
     QWidget::setVisible(visible);
-    hadFocusAtHide_ = false;
 }
 
 void Form::DropFocusObjectConnection() {
@@ -208,7 +208,7 @@ void Form::hideEvent(QHideEvent* event) {
     if (event->spontaneous())
         return;
     if (auto* app = Application::Instance())
-        app->FormHidden(this, hadFocusAtHide_);
+        app->FormHidden(this);
 }
 
 QAbstractButton* Form::AccessKeyButton(const QString& typed) const {

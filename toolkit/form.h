@@ -97,9 +97,6 @@ private:
     std::function<void()> loadFonts_;
     Placer placer_;
     bool screenWatched_ = false;
-    // Whether the window had the focus when the program hid it (a hide by the window system, as
-    // when the user minimises it, starts no holding of the focus).
-    bool hadFocusAtHide_ = false;
     QMetaObject::Connection areaChanged_;
 };
 
