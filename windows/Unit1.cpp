@@ -118,7 +118,8 @@ tk::layout::Window Layout() {
 
 TForm1::TForm1() {
     // The help text box is no part of the first screen: Qt's text box lays out a document and
-    // loads two fonts when it is made, about 1 MiB. It is made when it is needed (BuildMemo).
+    // loads two fonts when it is made (their cost: docs/performance.md). It is made when it is
+    // needed (BuildMemo).
     tk::layout::Window layout = Layout();
     std::erase_if(layout.controls, IsMemo);
     tk::layout::Build(*this, layout);

@@ -96,7 +96,7 @@ void DestroyForms() {
 void SetProgramIcon() {
     // Read as PNG with nothing detected: a QIcon made from the file names reads each image to
     // learn its size, and an image reader that may detect the format first loads every image
-    // format plugin to ask whether it can read the file (about 290 KiB resident).
+    // format plugin to ask whether it can read the file (their memory: docs/performance.md).
     QIcon icon;
     for (const char* path : {":/icon/tafelflink-128.png", ":/icon/tafelflink-64.png"}) {
         QImageReader reader(QString::fromLatin1(path), "png");
