@@ -115,8 +115,10 @@ class Watch:
             e.window.change_attributes(event_mask=X.StructureNotifyMask)
             e.window.damage_create(damage.DamageReportRawRectangles)
             self.x.flush()
-        elif e.type == X.ReparentNotify and (client := self.own(e)):
-            client.frame = 0 if e.parent.id == self.root.id else e.parent.id
+        elif e.type == X.ReparentNotify and (client := self.own(e)) and e.parent.id != self.root.id:
+            # A window hidden again goes back to the root and keeps its frame here, and with it
+            # its place in the order of mapping.
+            client.frame = e.parent.id
         elif e.type == X.MapNotify:
             if client := self.own(e):
                 client.mapped_ns = client.mapped_ns or now
@@ -452,8 +454,8 @@ def measure():
         print("system calls over the idle stretch (strace)", file=sys.stderr)
     for side, stage in ((PROGRAM, 1), (FLOOR, 1), (PROGRAM, 3)) if runs else ():
         add("sys_", side, outside(paths[side], stage, True))
-    # scripts/bench.sh --quick does without valgrind.
-    if os.access("/usr/bin/valgrind", os.X_OK):
+    # scripts/bench.sh --quick does without valgrind; --callgrind-runs 0 counts nothing.
+    if os.access("/usr/bin/valgrind", os.X_OK) and int(opt.get("--callgrind-runs", "1")) > 0:
         print(
             "instructions to the first paint, to the first drill window and to the evaluation painted (callgrind)",
             file=sys.stderr,

@@ -39,6 +39,8 @@ esac
 packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils libxcb1-dev python3 python3-xlib
     strace)
 [ "$mode" = quick ] || packages+=(valgrind)
+# The test tree configures the tests too, whose library a fresh machine lacks.
+case "$mode" in smoke | baseline) packages+=(libgtest-dev) ;; esac
 ensure_packages "${packages[@]}"
 
 build=${BENCH_BUILD_DIR:-build/bench}

@@ -8,7 +8,8 @@
 #   - in a second root, the README's run command as on a new machine: scripts/run.sh under an X
 #     server, until the main menu's window is there (its title, read from the X server); then
 #     scripts/test.sh there with the build with warnings as errors, the offscreen suite, the
-#     desktop stage and the package stage, which checks the packages of the first root.
+#     desktop stage, the bench stage (the instruction budgets against the release's baseline) and
+#     the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
 # the package built here on the host (the one .deb a teacher downloads) is also installed on a
 # third fresh root and started.
@@ -184,7 +185,7 @@ check_run_command() {
 # result line goes to $summary.
 check_release() {
     local suite=$1 dir start=$SECONDS rc=0 run_verdict=ok run_time
-    say "Debian $suite: the run command, then the build, the offscreen suite, the desktop and the package stage in a fresh root"
+    say "Debian $suite: the run command, then the build, the offscreen suite, the desktop, the bench and the package stage in a fresh root"
     dir=$(fresh_root "$suite" "$suite") || { echo "Debian $suite: FAILED: no root could be made" >>"$summary"; return 1; }
     mkdir -p "$dir/work"
     git clone -q --no-hardlinks "$root" "$dir/work/tafelflink"
@@ -199,7 +200,7 @@ check_release() {
     fi
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
-        TAFEL_STAGES='30-desktop 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 TAFEL_PACKAGE_DIR=$package_dir \
+        TAFEL_STAGES='30-desktop 35-bench 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 BENCH_DISPLAY=135 TAFEL_PACKAGE_DIR=$package_dir \
         TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee -a "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true

@@ -194,6 +194,16 @@ void Form::resizeEvent(QResizeEvent* event) {
 }
 
 void Form::closeEvent(QCloseEvent* event) {
+    // Any other window only hides, and keeps its native window: a close carried out by Qt
+    // destroys it (QWindow::close), and every drill would make the drill window and the
+    // evaluation anew, the X window, its backing store, frame and icon, and Qt's focus connection
+    // that the destroy leaves behind. Without a window system (the offscreen platform) nothing
+    // would hand the focus on from a hidden window: Qt's close, which gives it up, stays there.
+    if (!IsMainForm() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        event->ignore();
+        hide();
+        return;
+    }
     event->accept();
     if (IsMainForm()) {
         if (auto* app = Application::Instance())

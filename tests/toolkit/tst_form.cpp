@@ -366,6 +366,34 @@ private slots:
         QCOMPARE(app->ActiveForm(), menu.form.get());
     }
 
+    void aClosedWindowHidesAndKeepsItsNativeWindow_data() {
+        QTest::addColumn<bool>("byWindowSystem");
+        QTest::addRow("by the program") << false;
+        QTest::addRow("by the window system") << true;
+    }
+
+    void aClosedWindowHidesAndKeepsItsNativeWindow() {
+        // Drill after drill the same windows are closed and shown again: made anew each time,
+        // each would cost its X window, backing store and frame again, all day.
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        QFETCH(bool, byWindowSystem);
+        Window menu(100, 100);
+        Window drill(140, 130);
+        QVERIFY(MenuThenDrill(menu, drill));
+        const WId id = drill.form->winId();
+        for (int n = 0; n < 2; ++n) {
+            if (byWindowSystem)
+                drill.form->windowHandle()->close(); // as the frame's close box arrives
+            else
+                drill.form->close();
+            QVERIFY(!drill.form->isVisible());
+            QVERIFY(drill.form->windowHandle() && drill.form->windowHandle()->handle());
+            QVERIFY(MenuThenDrill(menu, drill));
+            QCOMPARE(drill.form->winId(), id);
+        }
+    }
+
     void drillAfterDrillLeavesNoConnectionOfQtsBehind() {
         // Each drill activates the drill window and the evaluation and closes them while they
         // hold the focus; each connection Qt made for an activation is held in memory all day.
