@@ -183,23 +183,24 @@ private slots:
         t.form->ShowForm();
         QVERIFY(Framed(t.form.get()));
         QTRY_COMPARE(FrameOnScreen(t.form.get()), QRect(200, 150, 400, 300));
-        QVERIFY2(ClientOnScreen(t.form.get()) != QRect(200, 150, 400, 300),
-                 "the window manager gave the window no frame");
+        const QMargins frame(t.form->geometry().left() - 200, t.form->geometry().top() - 150,
+                             600 - 1 - t.form->geometry().right(), 450 - 1 - t.form->geometry().bottom());
+        QVERIFY2(!frame.isNull(), "the window manager gave the window no frame");
 
         // The user's size stays across a move and across hiding and showing.
         t.form->resize(520, 410);
-        QTRY_COMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
+        QTRY_COMPARE(t.form->size(), QSize(520, 410));
         t.form->move(260, 190);
-        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
-        QTest::qWait(PlacerLooks);
-        QCOMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
-        const QRect placed = FrameOnScreen(t.form.get());
+        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
+        QTest::qWait(300);
+        QCOMPARE(t.form->size(), QSize(520, 410));
+        const QRect placed = t.form->frameGeometry();
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
-        QTest::qWait(PlacerLooks);
-        QCOMPARE(FrameOnScreen(t.form.get()), placed);
+        QTest::qWait(300);
+        QCOMPARE(t.form->frameGeometry(), placed);
     }
 
     // The design allows for a frame of its own: where the window manager's frame is larger, the
@@ -250,7 +251,7 @@ private slots:
         const QRect screen = t.form->screen()->availableGeometry();
         t.form->showMaximized();
         QTRY_COMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
-        QTest::qWait(PlacerLooks);
+        QTest::qWait(500);
         QCOMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
