@@ -104,6 +104,13 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
+# Qt's version, by its core library's package (named libqt6core6t64 from Debian 13 on).
+qt_version() {
+    # dpkg-query fails on the name that the release does not know, and prints the other.
+    { dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' libqt6core6 libqt6core6t64 2>/dev/null || true; } |
+        awk '$1 == "ii" { print $2; found = 1; exit } END { if (!found) print "?" }'
+}
+
 # The figures go between the page's markers (the page keeps its own text around them), after a
 # line on the run and the machine.
 tables() { # PAGE RUN_OPTIONS...
@@ -114,7 +121,7 @@ tables() { # PAGE RUN_OPTIONS...
     /usr/bin/python3 bench/run.py --bin "$build/bench" --program "$build/windows/tafelflink" "$@" \
         >"$scratch/tables" || status=$?
     cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || true)
+    qt=$(qt_version)
     {
         echo "<!-- figures: written by scripts/bench.sh -->"
         echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench/run.py $*\`," \
@@ -140,7 +147,7 @@ release=$(. /etc/os-release && echo "$ID-${VERSION_ID:-${VERSION_CODENAME:-unkno
 baseline=bench/baselines/$release.txt
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 budget=(--baseline "$baseline"
-    --baseline-note "$release, Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo ?), $build_type build"
+    --baseline-note "$release, Qt $(qt_version), $build_type build"
     --budget)
 
 status=0

@@ -199,7 +199,10 @@ void Form::closeEvent(QCloseEvent* event) {
     // evaluation anew, the X window, its backing store, frame and icon, and Qt's focus connection
     // that the destroy leaves behind. Without a window system (the offscreen platform) nothing
     // would hand the focus on from a hidden window: Qt's close, which gives it up, stays there.
-    if (!IsMainForm() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // So it does for a maximised window: the window manager drops that state of a window hidden
+    // (withdrawn), and only a window made anew is mapped maximised again.
+    if (!IsMainForm() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         event->ignore();
         hide();
         return;
