@@ -7,8 +7,11 @@
 // The access key tests run anywhere. The others need an X server with a window manager, named in
 // TAFEL_DESKTOP_WM (scripts/test.d/30-desktop.sh runs them so); without it they are skipped.
 #include "application.h"
+#include "boxanswerer.h"
+#include "focushold.h"
 #include "form.h"
 #include "messagebox.h"
+#include "placer.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -16,7 +19,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,6 +26,24 @@
 #include <memory>
 
 namespace {
+
+using testsupport::BoxAnswerer;
+
+// The waits, each for what it waits for. A window manager answers a request within this time, also
+// on a loaded machine.
+constexpr int WindowManagerAnswer = 500;
+// The placer's last look at a new window's frame, and the window manager's answer to what it did.
+constexpr int PlacerLooks = tk::Placer::FrameLooks * tk::Placer::FrameLookInterval + WindowManagerAnswer;
+// The end of the hold after a hide or a box.
+constexpr int HoldOver = tk::FocusHold::FallbackFocusTime + WindowManagerAnswer;
+// The end of every decision of the focus hold's: the hold, and the requests it remembers.
+constexpr int FocusDecided =
+    std::max(tk::FocusHold::FallbackFocusTime, tk::FocusHold::FocusAnswerTimeout) + WindowManagerAnswer;
+
+// A box answered once the window manager has given it the focus, as a user answers it.
+void AnsweredOnceFocused(tk::MessageBox* box) {
+    QVERIFY(QTest::qWaitFor([box] { return box->isActiveWindow(); }));
+}
 
 bool OnADesktop() {
     return !qEnvironmentVariableIsEmpty("TAFEL_DESKTOP_WM") && QGuiApplication::platformName() == "xcb";
@@ -230,7 +250,7 @@ private slots:
         (new QPushButton(QStringLiteral("OK"), &form))->setGeometry(control);
         form.ShowForm();
         QVERIFY(Framed(&form));
-        QTest::qWait(300); // settled
+        QTest::qWait(PlacerLooks); // settled
         const QRect frame = FrameOnScreen(&form);
         const QRect client = ClientOnScreen(&form);
         const QSize designClient = QSize(400, 300) - (frame.size() - client.size());
@@ -277,7 +297,7 @@ private slots:
         ActivateAsTaskBar(menu.form.get());
         QTRY_VERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
-        QTest::qWait(2500); // longer than any time in which the program holds the focus
+        QTest::qWait(FocusDecided);
         QVERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
         QCOMPARE(drill.activated.size(), 1);
@@ -292,13 +312,11 @@ private slots:
         QVERIFY(MenuThenDrill(menu, drill));
         const auto before = drill.activated.size();
         const auto menuBefore = menu.activated.size();
-        QTimer::singleShot(300, [] {
-            if (auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
-                QTest::keyClick(box->OkButton(), Qt::Key_Return);
-        });
+        BoxAnswerer boxes;
+        boxes.whileOpen = AnsweredOnceFocused;
         tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
         QTRY_VERIFY(drill.form->isActiveWindow());
-        QTest::qWait(1500);
+        QTest::qWait(HoldOver);
         QVERIFY(drill.form->isActiveWindow());
         QCOMPARE(drill.activated.size(), before);
         QCOMPARE(menu.activated.size(), menuBefore);
@@ -314,13 +332,14 @@ private slots:
         Window drill(140, 130);
         QVERIFY(MenuThenDrill(menu, drill));
         const auto before = drill.activated.size();
-        QTimer::singleShot(300, [&drill] { drill.form->showMinimized(); });
-        QTimer::singleShot(1000, [] {
-            if (auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
-                QTest::keyClick(box->OkButton(), Qt::Key_Return);
-        });
+        BoxAnswerer boxes;
+        boxes.whileOpen = [&drill](tk::MessageBox* box) {
+            AnsweredOnceFocused(box);
+            drill.form->showMinimized();
+            QTest::qWait(WindowManagerAnswer);
+        };
         tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
-        QTest::qWait(1500);
+        QTest::qWait(HoldOver);
         // Most window managers minimise a window together with its box, and the box, which
         // takes no minimising, brings its window back with it; metacity leaves it minimised.
         if (drill.form->isMinimized())
@@ -357,10 +376,8 @@ private slots:
         Window evaluation(180, 160);
         QVERIFY(MenuThenDrill(menu, drill));
         if (box) {
-            QTimer::singleShot(300, [] {
-                if (auto* shown = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
-                    QTest::keyClick(shown->OkButton(), Qt::Key_Return);
-            });
+            BoxAnswerer boxes;
+            boxes.whileOpen = AnsweredOnceFocused;
             tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
         } else {
             evaluation.form->ShowForm();
@@ -376,7 +393,7 @@ private slots:
         QTest::qWait(delay);
         ActivateAsTaskBar(menu.form.get());
         QTRY_VERIFY(menu.form->isActiveWindow());
-        QTest::qWait(2000); // the program may take back no choice of the user's
+        QTest::qWait(FocusDecided); // the program may take back no choice of the user's
         QVERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
     }
@@ -415,7 +432,7 @@ private slots:
         evaluation.form->ShowForm();
         drill.form->close();
         QTRY_VERIFY(evaluation.form->isActiveWindow());
-        QTest::qWait(1500);
+        QTest::qWait(HoldOver);
         QVERIFY(evaluation.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), evaluation.form.get());
         QCOMPARE(menu.activated.size(), menuBefore);
