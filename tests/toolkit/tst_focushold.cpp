@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::FocusHold's decisions, event by event, on a clock of the test's own and with the window
 // system simulated: the program's own activations and the window manager's answers to them,

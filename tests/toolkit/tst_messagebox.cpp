@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message boxes: their text (the full stop rule, a long message cut in its middle),
 // their look (plain text, the stop icon, at most half the screen wide, wide enough for the title),

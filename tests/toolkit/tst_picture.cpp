@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Picture: the image stretched over the control's rect, the parent's background where there
 // is no picture, no focus taken, and the photograph decoded once, when it is first painted.

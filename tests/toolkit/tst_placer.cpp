@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Placer's decisions, event by event, with the frame events that window managers send
 // simulated: the margins that arrive late or never, mutter's passing iconic state, metacity's
