@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's icon from one list of shapes, as a scalable SVG and as PNGs in the usual
 // sizes of the hicolor theme:  make_icon <folder>  writes <folder>/scalable/NAME.svg and

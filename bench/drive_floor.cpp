@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floors' driver: bench_tafel's measurements on the floor window; "design" is the start of
 // the design floor's window, measured as "startup" measures the floor's.

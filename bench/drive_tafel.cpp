@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the program's real windows for the benchmarks, started the way main.cpp starts them.
 //   bench_tafel startup | open | evaluation | idle MS | latency ANSWERS | memory DRILLS | countdown | jpeg

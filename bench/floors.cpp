@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor programs, one window each, as a program's main() shows it: the floor's (tafel_floor)
 // or, built with DESIGN_FLOOR, the design floor's (tafel_design); the other is never made.

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The benchmark runner, started by scripts/bench.sh on its own DISPLAY.
 
@@ -117,8 +118,10 @@ class Watch:
             e.window.change_attributes(event_mask=X.StructureNotifyMask)
             e.window.damage_create(damage.DamageReportRawRectangles)
             self.x.flush()
-        elif e.type == X.ReparentNotify and (client := self.own(e)):
-            client.frame = 0 if e.parent.id == self.root.id else e.parent.id
+        elif e.type == X.ReparentNotify and (client := self.own(e)) and e.parent.id != self.root.id:
+            # A window hidden again goes back to the root and keeps its frame here, and with it
+            # its place in the order of mapping.
+            client.frame = e.parent.id
         elif e.type == X.MapNotify:
             if client := self.own(e):
                 client.mapped_ns = client.mapped_ns or now
@@ -379,6 +382,10 @@ def callgrind(driver, mode, toggle=""):
     options += [f"--toggle-collect={toggle}"] if toggle else []
     counts = []
     for _ in range(int(opt.get("--callgrind-runs", "1"))):
+        # The pointer in the screen's corner, where no window lies: left over a button by the runs
+        # before (a click of the drives by X input), it would have the button drawn hovered.
+        xtest.fake_input(x.x, X.MotionNotify, root=x.root, x=0, y=0)
+        x.x.sync()
         pid = spawn(["/usr/bin/valgrind", *options, f"{opt['--bin']}/{driver}", mode])
         counts.append(count_calls(f"{stem}{pid}", wait(pid) == 0))
     for helper in glob.glob(stem + "*"):
@@ -450,8 +457,8 @@ def measure():
         print("system calls over the idle stretch (strace)", file=sys.stderr)
     for side, stage in ((PROGRAM, 1), (FLOOR, 1), (PROGRAM, 3)) if runs else ():
         add("sys_", side, outside(paths[side], stage, True))
-    # scripts/bench.sh --quick does without valgrind.
-    if os.access("/usr/bin/valgrind", os.X_OK):
+    # scripts/bench.sh --quick does without valgrind; --callgrind-runs 0 counts nothing.
+    if os.access("/usr/bin/valgrind", os.X_OK) and int(opt.get("--callgrind-runs", "1")) > 0:
         print(
             "instructions to the first paint, to the first drill window and to the evaluation painted (callgrind)",
             file=sys.stderr,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks ConvertAnswer against a second implementation of the same rules, written as plainly as
 // possible and in another way: leading zeros are dropped and the remaining digits compared with

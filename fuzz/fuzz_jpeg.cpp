@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the JPEG decoding layer. Damaged, truncated and hostile input must
 // give a null image; the sanitizers catch crashes, leaks and reads out of bounds.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small JPEG files into the folder given as argument, one for each way the decoder may
 // take: baseline, progressive, greyscale, RGB components, restart markers, arithmetic coding,

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that debian/ names the homepage and the contact that the top CMakeLists.txt sets:
 #   cmake -DDEBIAN=<debian folder> -DHOMEPAGE=<url> -DCONTACT=<address> -P check-addresses.cmake

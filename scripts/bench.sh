@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink in Release and runs every benchmark beside the floor (a bare Qt Widgets
 # program) on Xvfb with the window manager openbox, then writes docs/performance.md. The full
@@ -39,68 +40,37 @@ esac
 packages=("${build_packages[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils libxcb1-dev python3 python3-xlib
     strace)
 [ "$mode" = quick ] || packages+=(valgrind)
+# The test tree configures the tests too, whose library a fresh machine lacks.
+case "$mode" in smoke | baseline) packages+=(libgtest-dev) ;; esac
 ensure_packages "${packages[@]}"
 
+# A new tree is made by the preset of its purpose (the test tree's for the smoke run and the
+# baseline, Release for the figures); a tree made already keeps its kind.
 build=${BENCH_BUILD_DIR:-build/bench}
-case "$mode" in smoke | baseline) build=${BENCH_BUILD_DIR:-build/test} ;; esac
-if [ ! -f "$build/CMakeCache.txt" ] && [ "$build" = build/test ]; then
-    say "Configuring the test tree ($build)"
-    cmake -S . -B "$build" "${test_tree_options[@]}" >/dev/null
-fi
-if [ -f "$build/CMakeCache.txt" ]; then
-    # A tree of another kind (the tests' own) keeps its build type.
-    say "Configuring and building ($build)"
-    cmake -S . -B "$build" >/dev/null
-else
-    say "Configuring and building in Release ($build)"
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target tafelflink tafel_floor tafel_design bench_tafel bench_floor
+preset=bench
+case "$mode" in smoke | baseline) build=${BENCH_BUILD_DIR:-build/test} preset=test ;; esac
+say "Configuring and building ($build)"
+build_tree "$build" "$preset" --target tafelflink tafel_floor tafel_design bench_tafel bench_floor
 
-# A display and a window manager of our own, ended on the way out.
+# A display and a window manager of our own (tests/desktop/xsession.sh), ended on the way out;
+# no session bus of its own, as the figures and their baselines are measured without one.
 scratch=$(mktemp -d)
-xvfb_pid=""
-openbox_pid=""
-cleanup() {
-    [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
 say "Starting Xvfb and openbox"
-# Xvfb writes its display number to fd 3 once it listens; where another server holds the number
-# asked for, it ends without writing it.
-Xvfb ${BENCH_DISPLAY:+":$BENCH_DISPLAY"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || {
-    echo "Xvfb did not start:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-}
-export DISPLAY=":$(head -1 "$scratch/display")"
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-openbox_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-    echo "openbox did not start:" >&2
-    cat "$scratch/openbox.log" >&2
-    exit 1
-}
+. tests/desktop/xsession.sh
+XSESSION_BUS=no xsession_start "${BENCH_DISPLAY:-}" openbox
+trap 'xsession_stop; rm -rf "$scratch"' EXIT
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# Qt's version, by its core library's package (named libqt6core6t64 from Debian 13 on).
+qt_version() {
+    # dpkg-query fails on the name that the release does not know, and prints the other.
+    { dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' libqt6core6 libqt6core6t64 2>/dev/null || true; } |
+        awk '$1 == "ii" { print $2; found = 1; exit } END { if (!found) print "?" }'
+}
 
 # The figures go between the page's markers (the page keeps its own text around them), after a
 # line on the run and the machine.
@@ -112,7 +82,7 @@ tables() { # PAGE RUN_OPTIONS...
     /usr/bin/python3 bench/run.py --bin "$build/bench" --program "$build/windows/tafelflink" "$@" \
         >"$scratch/tables" || status=$?
     cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-    qt=$(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || true)
+    qt=$(qt_version)
     {
         echo "<!-- figures: written by scripts/bench.sh -->"
         echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'): \`bench/run.py $*\`," \
@@ -138,7 +108,7 @@ release=$(. /etc/os-release && echo "$ID-${VERSION_ID:-${VERSION_CODENAME:-unkno
 baseline=bench/baselines/$release.txt
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 budget=(--baseline "$baseline"
-    --baseline-note "$release, Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo ?), $build_type build"
+    --baseline-note "$release, Qt $(qt_version), $build_type build"
     --budget)
 
 status=0

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A built tafelflink .deb as a user gets it: installed with apt, started for a moment (its
-# version, on the offscreen platform and under Xvfb, where its main window must be mapped with
-# its caption) and removed again. Where a tafelflink package is on the machine already (a
-# teacher's or a developer's own copy), that one is left alone: the package is then unpacked into
-# a scratch folder with dpkg-deb and the program started from there.
+# version, on the offscreen platform and under Xvfb, tests/desktop/xsession.sh's on the first
+# free display from TAFEL_DESKTOP_DISPLAY or 62, where its main window must be mapped with its
+# caption) and removed again. Where a tafelflink package is on the machine already (a teacher's
+# or a developer's own copy), that one is left alone: the package is then unpacked into a
+# scratch folder with dpkg-deb and the program started from there.
 #   scripts/check-package.sh DEB
 # Used by the package stage and by the release check. Runs as root or as a user with sudo.
 set -euo pipefail
@@ -12,7 +14,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/common.sh"
 
 deb=$(realpath "$1")
-ensure_packages xvfb xauth x11-utils
+ensure_packages xvfb x11-utils
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -31,15 +33,18 @@ check_program() {
         rc=1
     fi
 
-    env -u QT_QPA_PLATFORM xvfb-run -a -n 62 sh -c '
-        "$0" & pid=$!
-        for i in $(seq 50); do
+    (
+        . "$root/tests/desktop/xsession.sh"
+        XSESSION_BUS=no xsession_start "$(xsession_free_display "${TAFEL_DESKTOP_DISPLAY:-62}")" none || exit 1
+        env -u QT_QPA_PLATFORM "$program" &
+        pid=$!
+        for _ in $(seq 50); do
             xwininfo -root -tree 2>/dev/null | grep -q "Zelm-Tafelflink  1.0" && break
             sleep 0.1
         done
-        xwininfo -root -tree | grep "Zelm-Tafelflink" || { kill $pid; exit 1; }
-        kill $pid
-    ' "$program" >"$work/x11.log" 2>&1 || { echo "no main window under Xvfb:" >&2; cat "$work/x11.log" >&2; rc=1; }
+        xwininfo -root -tree | grep "Zelm-Tafelflink" || { kill "$pid"; exit 1; }
+        kill "$pid"
+    ) >"$work/x11.log" 2>&1 || { echo "no main window under Xvfb:" >&2; cat "$work/x11.log" >&2; rc=1; }
     [ "$rc" -ne 0 ] || grep Zelm "$work/x11.log" | sed "s/^ */  window: /"
     return "$rc"
 }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Two builds of the same source give the same .debs, bit for bit: the source package in REFERENCE
 # (made by scripts/package.sh) unpacked and built again, later, in another folder at another depth,

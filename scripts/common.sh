@@ -1,4 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by the set-up scripts: installs missing Debian packages and names each step it takes.
 
 say() { printf '\n==> %s\n' "$*"; }
@@ -46,6 +48,7 @@ ensure_locale() {
 
 # The build (python3-markdown makes the installed guide's HTML page), and what the program needs
 # when it runs: the fonts and Qt's German texts.
+# shellcheck disable=SC2034 # for the scripts that source this
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libxcb1-dev fonts-dejavu-core
     qt6-translations-l10n python3-markdown)
 
@@ -63,17 +66,17 @@ lintian_check() {
     lintian --pedantic --display-experimental --fail-on error,warning "${suppress[@]}" "$@"
 }
 
-# The build trees of the test command and their options. Each stage reuses the tree it needs:
-# configured once, when it has no cache yet, and then only brought up to date.
-test_tree_options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAFEL_WERROR=ON)
-sanitize_tree_options=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAFEL_WERROR=ON -DTAFEL_SANITIZE=ON -DTAFEL_GUI=ON)
+# The build trees, each made by a configure preset of CMakePresets.json, which holds the build
+# options. Each stage reuses the tree it needs: configured once, when it has no cache yet (a tree
+# of another kind given in its place keeps its own), and then only brought up to date.
+#   build_tree DIR PRESET [cmake --build OPTION ...]
 build_tree() {
-    local dir=$1
-    shift
+    local dir=$1 preset=$2
+    shift 2
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" "$@" >/dev/null || return 1
+        cmake --preset "$preset" -B "$dir" >/dev/null || return 1
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(nproc)" "$@"
 }
 
 # ctest on the X desktop of tests/desktop/xsession.sh: a test that reports a skip there (it found
@@ -95,10 +98,18 @@ ctest_on_desktop() {
 # What differs between the Debian releases that the test command checks (12, 13 and testing) is
 # written here once. The format and the fuzzers depend on LLVM's version: one major version on
 # every release, so that the format check gives the same verdict. 22 is the one that all three
-# carry (Debian 12 through its security archive; testing no longer has 19).
+# carry (Debian 12 through its security archive).
 llvm_major=22
+# shellcheck disable=SC2034 # for the scripts that source this
 clang_format=clang-format-$llvm_major
-clang_packages=(clang-$llvm_major libclang-rt-$llvm_major-dev)
+# shellcheck disable=SC2034
+clang_packages=("clang-$llvm_major" "libclang-rt-$llvm_major-dev")
+
+# The first of the files that a pattern matched, or nothing: first_match DIR/*.deb
+first_match() {
+    [ -e "$1" ] && echo "$1"
+    return 0
+}
 
 # What failed, from a stage's log: the failed cases and checks with their places, the monkey's
 # findings, the sanitizers' reports, lintian's errors and warnings and autopkgtest's failed tests, so that the end of a run (all that CI shows) names the

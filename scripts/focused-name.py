@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the accessible name of the object that has the focus in Tafelflink, as AT-SPI gives it.
 import os

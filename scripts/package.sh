@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian source package and its binary packages, made from this checkout's files (committed or
 # not, but not ignored ones) the one way the project packages: the upstream tarball, then
@@ -62,4 +63,4 @@ start=$SECONDS
 grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|tests failed' "$out/build.log" | tail -n 3 || true
 rm -rf "$tree"
 say "Packages made in $((SECONDS - start)) s:"
-(cd "$out" && ls -1 ./*.dsc ./*.deb ./*.changes | sed 's,^\./,  ,')
+(cd "$out" && printf '  %s\n' ./*.dsc ./*.deb ./*.changes | sed 's,^  \./,  ,')

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What depends on the Debian release, each in fresh minimal roots of each release named, into
 # which the committed checkout is cloned:
@@ -8,12 +9,17 @@
 #   - in a second root, the README's run command as on a new machine: scripts/run.sh under an X
 #     server, until the main menu's window is there (its title, read from the X server); then
 #     scripts/test.sh there with the build with warnings as errors, the offscreen suite, the
-#     desktop stage and the package stage, which checks the packages of the first root.
+#     desktop stage, the bench stage (the instruction budgets against the release's baseline) and
+#     the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
-# the package built here on the host (the one .deb a teacher downloads) is also installed on a
-# third fresh root and started.
+# the package that the package stage built here on the host (build/package, the one .deb a
+# teacher downloads) is also installed on a third fresh root and started. On request (--arm64),
+# Debian 12 and 13 are checked for arm64 (Raspberry Pi OS) instead: the cross build, its tests
+# under qemu and the arm64 packages, installed on an arm64 root (scripts/release-arm64.sh). It is
+# not part of the test command: its roots and the emulated install would about double its time.
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
+#   scripts/release-check.sh --arm64 RELEASE ...  only the arm64 part of those releases
 #   scripts/release-check.sh --shell RELEASE  a shell in the last root of that release, kept
 #
 # Prints one summary line per release and exits non-zero when any stage failed. Runs as root (or
@@ -28,7 +34,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=RELEASE_CHECK_KEEP,CI "$0" "$@"
 fi
 
-ensure_packages mmdebstrap git xvfb x11-utils
+ensure_packages mmdebstrap git xvfb x11-utils arch-test
 
 cache=$root/build/releases
 mkdir -p "$cache"
@@ -46,6 +52,7 @@ codename_of() {
 
 # The Debian archive that this machine's apt uses, so that the roots come from the same place.
 debian_archive() {
+    # shellcheck disable=SC2016 # apt's own fields
     apt-get indextargets --format '$(CODENAME) $(REPO_URI)' 'Created-By: Packages' 2>/dev/null |
         awk -v c="$host_codename" '$1 == c { print $2; exit }'
 }
@@ -62,6 +69,7 @@ root_tarball() {
     fi
     archive=$(debian_archive)
     [ -n "$archive" ] || { echo "no Debian archive found in this machine's apt sources" >&2; return 1; }
+    # shellcheck disable=SC2054 # mmdebstrap's lists
     local options=(--variant=minbase --include=git,ca-certificates --components=main)
     # The archive's testing suite may carry a Release date that has run out; apt would refuse its
     # lists then. The setting stays in the root (fresh_root says so each time).
@@ -77,7 +85,7 @@ root_tarball() {
 
 # A fresh root of a release in $cache/NAME, unpacked from its tarball.
 fresh_root() {
-    local suite=$1 name=$2 dir=$cache/$2 tarball
+    local suite=$1 dir=$cache/$2 tarball
     tarball=$(root_tarball "$suite") || return 1
     if moving_suite "$suite"; then
         say "NOTE: apt's date check of the Release file (Check-Valid-Until) is off in the $suite root" >&2
@@ -96,6 +104,7 @@ in_root() {
     local dir=$1 suite=$2
     shift 2
     # --kill-child: the root's processes end also when the check itself is killed.
+    # shellcheck disable=SC2016 # the inner script's own variables
     unshare --mount --pid --fork --kill-child --propagation private /bin/bash -c '
         set -e
         dir=$1 archives=$2
@@ -148,43 +157,44 @@ check_packages() {
 }
 
 # The README's run command in the fresh root $1: scripts/run.sh starts the trainer on an X server
-# of this machine (Xvfb; the root reaches its socket, which is abstract), and once the main
-# menu's window is there, by its title, the root's processes end.
+# of this machine (tests/desktop/xsession.sh's Xvfb; the root reaches its socket, which is
+# abstract), and once the main menu's window is there, by its title, the root's processes end.
 check_run_command() {
-    local dir=$1 suite=$2 display log=$cache/$2-run.log xvfb run i found=""
-    display=$(. tests/desktop/xsession.sh && xsession_free_display 150)
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$cache/$suite-xvfb.log" 2>&1 &
-    xvfb=$!
-    in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=:$display scripts/run.sh" >"$log" 2>&1 &
-    run=$!
-    # The packages, the build and the start: up to 20 minutes on a slow machine.
-    for ((i = 0; i < 1200; i++)); do
-        found=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
-        kill -0 "$run" 2>/dev/null || break
+    local dir=$1 suite=$2 log=$cache/$2-run.log
+    (
+        . tests/desktop/xsession.sh
+        XSESSION_BUS=no xsession_start "$(xsession_free_display 150)" none || exit 1
+        in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=$DISPLAY scripts/run.sh" >"$log" 2>&1 &
+        run=$!
+        found=""
+        # The packages, the build and the start: up to 20 minutes on a slow machine.
+        for ((i = 0; i < 1200; i++)); do
+            found=$(xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
+            kill -0 "$run" 2>/dev/null || break
+            sleep 1
+        done
+        # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
+        pkill -TERM -P "$run" 2>/dev/null || true
+        kill "$run" 2>/dev/null || true
+        wait "$run" 2>/dev/null || true
+        # The program ends with the root's processes, before its X server does.
         sleep 1
-    done
-    # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
-    pkill -TERM -P "$run" 2>/dev/null || true
-    kill "$run" 2>/dev/null || true
-    wait "$run" 2>/dev/null || true
-    # The program ends with the root's processes, before its X server does.
-    sleep 1
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    sed "s/^/[$suite run] /" "$log"
-    if [ -n "$found" ]; then
-        echo "[$suite run] the main menu's window: $(echo "$found" | sed 's/^ *//')"
-        return 0
-    fi
-    echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
-    return 1
+        xsession_stop
+        sed "s/^/[$suite run] /" "$log"
+        if [ -n "$found" ]; then
+            echo "[$suite run] the main menu's window: ${found#"${found%%[! ]*}"}"
+            exit 0
+        fi
+        echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
+        exit 1
+    )
 }
 
 # The run command, then the release's own stages of the test command, in a fresh root; the
 # result line goes to $summary.
 check_release() {
     local suite=$1 dir start=$SECONDS rc=0 run_verdict=ok run_time
-    say "Debian $suite: the run command, then the build, the offscreen suite, the desktop and the package stage in a fresh root"
+    say "Debian $suite: the run command, then the build, the offscreen suite, the desktop, the bench and the package stage in a fresh root"
     dir=$(fresh_root "$suite" "$suite") || { echo "Debian $suite: FAILED: no root could be made" >>"$summary"; return 1; }
     mkdir -p "$dir/work"
     git clone -q --no-hardlinks "$root" "$dir/work/tafelflink"
@@ -199,7 +209,7 @@ check_release() {
     fi
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
-        TAFEL_STAGES='30-desktop 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 TAFEL_PACKAGE_DIR=$package_dir \
+        TAFEL_STAGES='30-desktop 35-bench 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 BENCH_DISPLAY=135 TAFEL_PACKAGE_DIR=$package_dir \
         TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee -a "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true
@@ -212,6 +222,7 @@ check_release() {
         rc=1
     fi
     [ "$rc" -eq 0 ] && verdict=passed || verdict=FAILED
+    # shellcheck disable=SC2016 # the root's own variable
     echo "Debian $suite ($(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null || echo ?), Qt ${qt:-?}): $verdict in $(duration $((SECONDS - start))): run $run_verdict $(duration "$run_time"), $stages" >>"$summary"
     [ "$rc" -eq 0 ] || failed_lines "$cache/$suite.log" >>"$summary"
     cleanup_root "$dir"
@@ -222,17 +233,18 @@ check_release() {
 # started there, as a teacher does with one downloaded .deb for every machine.
 check_host_package() {
     local suite=$1 dir start=$SECONDS deb rc=0
-    deb=$(ls "$root"/build/package/tafelflink_*.deb 2>/dev/null | head -n 1) || true
+    # The package stage's build (scripts/test.sh runs it before the release check).
+    deb=$(first_match "$root"/build/package/tafelflink_*.deb)
     if [ -z "$deb" ]; then
-        say "Building this machine's packages (build/package) for the check on Debian $suite"
-        DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck bash scripts/package.sh build/package
-        deb=$(ls "$root"/build/package/tafelflink_*.deb | head -n 1)
+        echo "Debian $suite: FAILED: no package of this machine in build/package, which the package stage makes (TAFEL_STAGES=50-package bash scripts/test.sh)" >>"$summary"
+        return 1
     fi
     say "Debian $suite: the package built on Debian $host_codename ($(basename "$deb")) installed on a fresh root and started"
     dir=$(fresh_root "$suite" "$suite-package") || { echo "Debian $suite: FAILED: no root could be made" >>"$summary"; return 1; }
-    mkdir -p "$dir/work/tafelflink/scripts"
+    mkdir -p "$dir/work/tafelflink/scripts" "$dir/work/tafelflink/tests/desktop"
     cp "$deb" "$dir/work/"
     cp scripts/common.sh scripts/check-package.sh "$dir/work/tafelflink/scripts/"
+    cp tests/desktop/xsession.sh "$dir/work/tafelflink/tests/desktop/"
     local verdict=ok
     in_root "$dir" "$suite" "cd /work/tafelflink && bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
         sed -u "s/^/[$suite, $host_codename package] /" | tee "$cache/$suite-package.log" || { verdict=FAILED; rc=1; }
@@ -241,6 +253,8 @@ check_host_package() {
     return "$rc"
 }
 
+. scripts/release-arm64.sh
+
 if [ "${1:-}" = --shell ]; then
     suite=$(codename_of "${2:-13}")
     [ -d "$cache/$suite" ] || fresh_root "$suite" "$suite" >/dev/null
@@ -248,6 +262,11 @@ if [ "${1:-}" = --shell ]; then
     exit
 fi
 
+only_arm64=no
+if [ "${1:-}" = --arm64 ]; then
+    only_arm64=yes
+    shift
+fi
 [ $# -gt 0 ] || set -- 13
 # One release check at a time on a machine: the X servers in the roots share the host's abstract
 # socket names, so two roots' servers on one display number would collide.
@@ -258,10 +277,20 @@ trap 'rm -f "$summary"' EXIT
 status=0
 for release in "$@"; do
     suite=$(codename_of "$release")
-    check_packages "$suite" || status=1
-    check_release "$suite" || status=1
-    if [ "$suite" = trixie ] && [ "$host_codename" = bookworm ]; then
-        check_host_package "$suite" || status=1
+    if [ "$only_arm64" = no ]; then
+        check_packages "$suite" || status=1
+        check_release "$suite" || status=1
+        if [ "$suite" = trixie ] && [ "$host_codename" = bookworm ]; then
+            check_host_package "$suite" || status=1
+        fi
+    fi
+    # Raspberry Pi OS follows Debian's stable releases.
+    if [ "$only_arm64" = yes ]; then
+        if [ "$suite" = trixie ] || [ "$suite" = bookworm ]; then
+            check_arm64 "$suite" || status=1
+        else
+            echo "Debian $suite arm64: not checked: Raspberry Pi OS follows Debian 12 and 13" >>"$summary"
+        fi
     fi
 done
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink and starts it.
 set -euo pipefail
@@ -10,7 +11,7 @@ ensure_packages "${build_packages[@]}" qt6-qpa-plugins
 
 # The program only: the tests, and GoogleTest with them, are the test command's.
 say "Configuring and building the program (build/release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)" --target tafelflink
 
 # With options (--help, --version, Qt's -platform ...) the program answers for itself.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one whole drill under the Orca screen reader on a virtual X server, driven by keys as a
 # blind child would drive it, and prints what Orca says (its speech, from its debug log). Slow
@@ -19,6 +20,7 @@ export TRIAL_OUT=$out TRIAL_PROGRAM=$program TRIAL_ROOT=$root
 mkdir -m 700 "$out/runtime"
 export XDG_RUNTIME_DIR=$out/runtime
 
+# shellcheck disable=SC2016 # the inner script's own variables
 dbus-run-session -- xvfb-run -a -n 64 -s "-screen 0 1280x1024x24" bash -c '
     set -u
     export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 GTK_A11Y=none

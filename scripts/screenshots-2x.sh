@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots of the windows at scale 2, as on a dense screen: docs/*@2x.png. It runs
 # the README's screenshot tool (scripts/screenshots.sh) with Qt's scale factor set to 2.
@@ -8,9 +9,9 @@ cd "$root"
 . scripts/common.sh
 
 ensure_packages "${build_packages[@]}"
-build=${TAFEL_BUILD_DIR:-build/release}
+build=${TAFEL_BUILD_DIR:-build/screenshots}
 say "Building the screenshot tool ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset screenshots -B "$build" >/dev/null
 cmake --build "$build" -j 2 --target tafel_screenshots
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tafelflink and runs every test: the normal build with warnings as errors, then the stages
 # in scripts/test.d (among them the whole suite under the sanitizers and the fuzzers' short runs),
@@ -32,15 +33,19 @@ stage() {
     return 0
 }
 
+# (Run through stage.)
+# shellcheck disable=SC2317
 build() {
     say "Configuring and building (build/test)"
-    cmake -S . -B build/test "${test_tree_options[@]}" >/dev/null &&
+    cmake --preset test >/dev/null &&
         cmake --build build/test -j "$jobs"
 }
+# shellcheck disable=SC2317
 offscreen() {
     say "Running the tests (Qt's offscreen platform for the windows; the X desktop's stages follow)"
     ctest --test-dir build/test --output-on-failure -j "$jobs" -L 'logic|offscreen|docs'
 }
+# shellcheck disable=SC2317
 run_stage() {
     say "Running $(basename "$1")"
     bash "$1"

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
@@ -10,12 +11,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QWindow>
-
-#include <algorithm>
-#include <utility>
 
 namespace tk {
 
@@ -31,7 +28,7 @@ protected:
             return false;
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
             if (auto* app = Application::Instance())
-                app->UserInput();
+                app->Focus({FocusHold::Event::UserInput});
         }
         auto* widget = static_cast<QWidget*>(watched);
         auto* form = qobject_cast<Form*>(widget->window());
@@ -54,20 +51,22 @@ namespace {
 
 Application* theApplication = nullptr;
 
-// What the focus bookkeeping decides, for finding out what a window manager does:
-// QT_LOGGING_RULES=tafel.focus.debug=true
-Q_LOGGING_CATEGORY(lcFocus, "tafel.focus", QtWarningMsg)
+// The windows as the focus hold asks about them.
+class QtWindows final : public FocusHold::Windows {
+public:
+    bool HasFocus(const QWidget* window) const override {
+        return window && window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+    }
+    bool IsActive(const Form* form) const override { return form->isActiveWindow(); }
+    bool IsVisible(const Form* form) const override { return form->isVisible(); }
+    bool CanTakeFocus(const Form* form) const override {
+        // A minimised window counts as visible, but the window manager refuses it the focus
+        // (mutter marks it as demanding attention), and Qt would take it for the focused window.
+        return form->isVisible() && !form->isMinimized();
+    }
+};
 
-// A focus request of ours that the window system has not answered within this time is forgotten,
-// and a focus arriving later for that window counts as the user's choice: a window manager maps
-// and focuses a window within a few hundred milliseconds, also on a busy machine.
-constexpr qint64 FocusAnswerTimeout = 2000;
-// The window manager answers the unmap of the focused window at once with the focus on a window
-// of its choice, and that is the first focus change the program sees afterwards (Qt reports a
-// focus that left the program after 400 ms). Only that first change can be the fallback; when
-// none comes within this time the focus stayed outside the program, and a later change is the
-// user's. A person needs longer than this to click, type or pick a window after the last one.
-constexpr qint64 FallbackFocusTime = 1000;
+const QtWindows TheWindows;
 
 } // namespace
 
@@ -77,7 +76,8 @@ void Application::PreferX11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), focus_([this] { return clock_.elapsed(); }, TheWindows) {
     theApplication = this;
     // Closing a message box while no window is visible must not end the program.
     setQuitOnLastWindowClosed(false);
@@ -142,110 +142,53 @@ void Application::RegisterForm(Form* form) {
 }
 
 void Application::ActivateForm(Form* form) {
-    if (exiting_)
-        return;
-    // A window activated now, by the program or the user, ends any holding of the focus.
-    holding_ = false;
-    activeForm_ = form;
-    if (!form->windowHandle() || QGuiApplication::focusWindow() != form->windowHandle())
-        RequestFocus(form);
-    Guarded([form] { form->FireActivated(); })();
+    if (!exiting_)
+        Focus({FocusHold::Event::Activate, form});
 }
 
-void Application::FormHidden(Form* form, bool hadFocus) {
-    if (activeForm_ == form) {
-        activeForm_ = nullptr;
-        return;
-    }
-    if (hadFocus)
-        HoldFocus();
+void Application::WindowHiding(const QWidget* window) {
+    Focus({FocusHold::Event::Hiding, nullptr, window});
 }
 
-void Application::ModalBoxClosed(bool hadFocus) {
-    if (hadFocus)
-        HoldFocus();
+void Application::FormHidden(Form* form) {
+    Focus({FocusHold::Event::Hidden, form, form});
 }
 
-void Application::UserInput() {
-    if (holding_ || undoTo_)
-        qCDebug(lcFocus) << clock_.elapsed() << "the user's input ends the hold";
-    holding_ = false;
-    undoTo_ = nullptr;
+void Application::ModalBoxClosed(const QWidget* box) {
+    Focus({FocusHold::Event::BoxClosed, nullptr, box});
 }
 
-void Application::HoldFocus() {
-    // The window manager may hand the focus to any window, even another program's, or to none:
-    // ask again for the focus of the window the program made active, and undo the fallback
-    // if it lands on another of the program's windows.
-    QPointer<Form> target = activeForm_;
-    if (!target)
-        return;
-    holding_ = true;
-    holdUntil_ = clock_.elapsed() + FallbackFocusTime;
-    qCDebug(lcFocus) << clock_.elapsed() << "hold for" << target->windowTitle();
-    QTimer::singleShot(0, this, [this, target] {
-        if (target && target == activeForm_ && CanTakeFocus(target) && !target->isActiveWindow())
-            RequestFocus(target);
-    });
-}
-
-bool Application::CanTakeFocus(const Form* form) {
-    // A minimised window counts as visible, but the window manager refuses it the focus (mutter
-    // marks it as demanding attention), and Qt would take it for the focused window meanwhile.
-    return form->isVisible() && !form->isMinimized();
-}
-
-void Application::RequestFocus(Form* form) {
-    focusRequests_.push_back({form, clock_.elapsed()});
-    form->activateWindow();
+bool Application::HasFocus(const QWidget* window) {
+    return TheWindows.HasFocus(window);
 }
 
 void Application::FocusWindowChanged(QWindow* window) {
     if (exiting_)
         return;
-    const qint64 now = clock_.elapsed();
-    // Whatever it is, the first change after a hide or a box ends the hold.
-    const bool fallback = std::exchange(holding_, false) && now <= holdUntil_;
-    qCDebug(lcFocus) << now << "focus on" << (window ? window->title() : QStringLiteral("none"))
-                     << (fallback ? "(first change after the hold)" : "");
-    if (!window)
-        return;
     Form* form = nullptr;
-    for (QWidget* widget : topLevelWidgets())
-        if (widget->windowHandle() == window)
-            form = qobject_cast<Form*>(widget);
-    if (!form)
-        return;
-    std::erase_if(focusRequests_,
-                  [now](const FocusRequest& r) { return !r.form || now - r.when > FocusAnswerTimeout; });
-    const auto answered = std::find_if(focusRequests_.rbegin(), focusRequests_.rend(),
-                                       [form](const FocusRequest& r) { return r.form == form; });
-    if (answered != focusRequests_.rend()) {
-        // The focus answers one of our own requests: a stale one, superseded by a later request,
-        // is ignored; the latest one has been activated already.
-        const bool stale = answered != focusRequests_.rbegin();
-        focusRequests_.erase(focusRequests_.begin(), answered.base());
-        if (stale)
-            return;
-    } else if (fallback && activeForm_ && activeForm_ != form && CanTakeFocus(activeForm_)) {
-        // The window manager's fallback. A click that made this change reaches the program just
-        // after the focus: the undo waits for the events already queued, and the click's own
-        // activation then stands.
-        undoTo_ = activeForm_;
+    if (window)
+        for (QWidget* widget : topLevelWidgets())
+            if (widget->windowHandle() == window)
+                form = qobject_cast<Form*>(widget);
+    Focus({FocusHold::Event::FocusChanged, form});
+}
+
+void Application::Focus(const FocusHold::Event& event) {
+    const FocusHold::Decision decision = focus_.Step(event);
+    for (const QPointer<Form>& form : decision.requestFocus)
+        if (form)
+            form->activateWindow();
+    for (const QPointer<Form>& form : decision.activated)
+        if (Form* activated = form.data())
+            Guarded([activated] { activated->FireActivated(); })();
+    // Once the events already queued are handled: a click among them has chosen the window.
+    if (decision.askLater)
+        QTimer::singleShot(0, this, [this] { Focus({FocusHold::Event::AskDue}); });
+    if (decision.undoLater)
         QTimer::singleShot(0, this, [this] {
-            Form* target = std::exchange(undoTo_, nullptr);
-            if (target && target == activeForm_ && CanTakeFocus(target) && !target->isActiveWindow() &&
-                !exiting_) {
-                qCDebug(lcFocus) << clock_.elapsed() << "fallback undone";
-                RequestFocus(target);
-            }
+            if (!exiting_)
+                Focus({FocusHold::Event::UndoDue});
         });
-        return;
-    }
-    // Focus coming back from another program or from one of our own message boxes finds the
-    // active form unchanged: that is no activation.
-    if (form != activeForm_ && form->isVisible())
-        ActivateForm(form);
 }
 
 void Application::EndProgram() {

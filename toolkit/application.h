@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -5,14 +6,13 @@
 // exceptions that escape handlers, the user's decimal separator, the ending of the program when
 // the main window closes, and the program's notion of its active window (activation).
 
+#include "focushold.h"
 #include "form.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-
-#include <vector>
 
 class QWindow;
 
@@ -43,7 +43,7 @@ public:
     static bool Exiting();
 
     // The window the program regards as active, or none.
-    Form* ActiveForm() const { return activeForm_; }
+    Form* ActiveForm() const { return focus_.ActiveForm(); }
     Form* MainForm() const { return mainForm_; }
 
     // Called by the forms.
@@ -51,12 +51,13 @@ public:
     // Makes the form the active one now and asks the window system for the focus; the focus
     // that arrives later for this request is then no second activation.
     void ActivateForm(Form* form);
-    // A form was hidden, or one of the program's modal boxes closed; hadFocus says whether it
-    // had the focus at that moment, so that the window manager now chooses another window.
-    void FormHidden(Form* form, bool hadFocus);
-    void ModalBoxClosed(bool hadFocus);
-    // A mouse button or key pressed in one of the program's windows: the user is choosing.
-    void UserInput();
+    // A window or one of the program's boxes is about to hide (whether it has the focus is read
+    // then); a form was hidden by the program, or a modal box closed.
+    void WindowHiding(const QWidget* window);
+    void FormHidden(Form* form);
+    void ModalBoxClosed(const QWidget* box);
+    // Whether the window system's focus is on the window.
+    static bool HasFocus(const QWidget* window);
     void EndProgram();
 
 protected:
@@ -64,31 +65,15 @@ protected:
 
 private:
     void FocusWindowChanged(QWindow* window);
-    void RequestFocus(Form* form);
-    // Whether the window can take the focus that the program hands back to it.
-    static bool CanTakeFocus(const Form* form);
-    // After the program hid a window or closed a box that had the focus, the window manager
-    // hands the focus to a window of its choice: keep it on the active form.
-    void HoldFocus();
+    // Feeds the focus hold an event and carries out its decision.
+    void Focus(const FocusHold::Event& event);
     void ReadDecimalSeparator();
 
     QString title_;
     QString decimalSeparator_ = QStringLiteral(".");
     QPointer<Form> mainForm_;
-    QPointer<Form> activeForm_;
-    struct FocusRequest {
-        QPointer<Form> form;
-        qint64 when = 0;
-    };
-    std::vector<FocusRequest> focusRequests_;
-    // Set from a hide or a box's close until the first focus change after it, which is the
-    // window manager's fallback; cleared also by an activation and by the user's input.
-    bool holding_ = false;
-    qint64 holdUntil_ = -1;
-    // The active form whose focus the program takes back once the events already queued are
-    // handled, unless an input of the user among them has chosen another window.
-    QPointer<Form> undoTo_;
     QElapsedTimer clock_;
+    FocusHold focus_;
     bool exiting_ = false;
     class KeyRouter;
     KeyRouter* keyRouter_ = nullptr;

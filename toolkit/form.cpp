@@ -1,8 +1,8 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form.h"
 
 #include "application.h"
-#include "placement.h"
 #include "x11.h"
 
 #include <QAbstractButton>
@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -18,15 +17,6 @@
 #include <utility>
 
 namespace tk {
-
-namespace {
-
-// A window manager frames a new window within a few hundred milliseconds: ten looks at the frame,
-// 100 ms apart, wait for it a second.
-constexpr int FrameLooks = 10;
-constexpr int FrameLookInterval = 100;
-
-} // namespace
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (auto* app = Application::Instance())
@@ -72,55 +62,50 @@ void Form::LoadFontsAhead() {
 }
 
 void Form::SetOuterGeometry(int left, int top, int width, int height) {
-    designOuterSize_ = QSize(width, height);
-    fitPending_ = true;
-    designPlace_ = QPoint(left, top);
-    placePending_ = true;
-    resize(designOuterSize_);
-    move(FittedDesignPlace());
+    Place(Placer::Event::Designed, QRect(left, top, width, height));
 }
 
-QMargins Form::FrameMargins() const {
-    // The window system's own margins: QWidget's copy of them (frameGeometry) is renewed only when
-    // the window is moved or resized, and mutter may frame a window without doing either.
+Placer::Seen Form::Seen() const {
+    const Qt::WindowStates state = windowState();
+    QScreen* own = screen();
+    Placer::Seen seen{
+        .visible = isVisible(),
+        .minimised = bool(state & Qt::WindowMinimized),
+        .maximised = bool(state & Qt::WindowMaximized),
+        .fullScreen = bool(state & Qt::WindowFullScreen),
+        .client = geometry(),
+        .place = pos(),
+        .normal = normalGeometry(),
+        .area = own ? own->availableGeometry() : QRect(),
+        .controls = [this] { return ControlsExtent(); },
+        .areaAt =
+            [own](QPoint point) {
+                QScreen* on = QGuiApplication::screenAt(point);
+                if (!on)
+                    on = own;
+                return on ? on->availableGeometry() : QRect();
+            },
+    };
+    // The window system's own margins, not QWidget's copy of them (frameGeometry).
     if (const QWindow* window = windowHandle())
-        return window->frameMargins();
-    return {};
+        seen.margins = window->frameMargins();
+    return seen;
 }
 
-QRect Form::OuterGeometry() const {
-    return geometry().marginsAdded(FrameMargins());
-}
-
-void Form::FitOuterSize() {
-    // mutter gives a new window the iconic state for a moment while it frames it; meanwhile Qt
-    // may see passing margins (the frame's invisible borders) and a passing place, and a resize
-    // would send that place back to the window manager. The fit waits until it is shown.
-    if (!fitPending_ || !isVisible() || (windowState() & Qt::WindowMinimized))
-        return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        fitPending_ = false; // the window manager has sized it already
-        return;
-    }
-    // The frame's margins are known only once the window manager has framed the window; without
-    // a window manager there is no frame and the client area is the whole outer size.
-    const QMargins frame = FrameMargins();
-    if (frame.isNull())
-        return;
-    fitPending_ = false;
-    QSize client = designOuterSize_.shrunkBy(frame);
-    // The design allows for a frame of its own platform: a taller title bar or wider borders
-    // would cut off the lowest or rightmost controls, so the window grows by the difference, as
-    // far as the usable area leaves room.
-    const QSize needed = client.expandedTo(ControlsExtent());
-    if (needed != client) {
-        const QSize room = screen() ? screen()->availableGeometry().size().shrunkBy(frame) : needed;
-        client = client.expandedTo(needed.boundedTo(room));
-        designOuterSize_ = client.grownBy(frame);
-        fittedPlace_ = FittedDesignPlace();
-    }
-    if (client != size() && client.isValid())
-        resize(client);
+void Form::Place(Placer::Event::Kind kind, QRect designed) {
+    const Placer::Actions act = placer_.Step({kind, designed}, Seen());
+    if (act.setGeometry)
+        setGeometry(*act.setGeometry);
+    if (act.resize)
+        resize(*act.resize);
+    if (act.move)
+        move(*act.move);
+    if (act.moveFrame)
+        MoveFrameTo(*act.moveFrame);
+    if (act.lookIn)
+        QTimer::singleShot(*act.lookIn, this, [this] { Place(Placer::Event::Look); });
+    if (act.returnSoon)
+        QTimer::singleShot(0, this, [this] { Place(Placer::Event::ReturnDue); });
 }
 
 QSize Form::ControlsExtent() const {
@@ -132,87 +117,20 @@ QSize Form::ControlsExtent() const {
     return controls.isValid() ? QSize(controls.right() + 1, controls.bottom() + 1) : QSize();
 }
 
-QPoint Form::FittedDesignPlace() const {
-    // The designed outer frame, whatever frame the window manager gives: the outer size is
-    // fitted to it once the frame is known (and grown, where the controls need it).
-    const QRect designed(designPlace_, designOuterSize_);
-    QScreen* on = QGuiApplication::screenAt(designed.center());
-    if (!on)
-        on = screen();
-    return on ? FitIntoArea(designed, on->availableGeometry()).topLeft() : designPlace_;
-}
-
-void Form::PlaceInsideScreen() {
-    if (!std::exchange(placePending_, false))
-        return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    // Fitted when the window was made, and again now: the usable area may have changed since.
-    fittedPlace_ = FittedDesignPlace();
-    returnPending_ = true;
-    if (fittedPlace_ != pos())
-        move(fittedPlace_);
-}
-
-void Form::FitOuterSizeAndPlace() {
-    FitOuterSize();
-    if (!fitPending_)
-        ReturnToFittedPlace();
-    // A window manager that puts the frame so that the client stays where Qt asked (mutter, when
-    // it keeps the taller first frame inside the screen) changes no geometry that Qt reports:
-    // look again for the frame a few times.
-    if (fitPending_ && isVisible() && frameLooks_ < FrameLooks) {
-        ++frameLooks_;
-        QTimer::singleShot(FrameLookInterval, this, &Form::FitOuterSizeAndPlace);
-    }
-}
-
-void Form::ReturnToFittedPlace() {
-    // Until its outer size is fitted the window is mapped taller than designed, by its title bar,
-    // and a window manager that keeps windows inside the screen (metacity) may have moved it for
-    // that: once fitted, it goes to the place where it fits.
-    // Not while mutter frames the window (FitOuterSize): the return waits until it is shown.
-    if (!returnPending_ || (windowState() & Qt::WindowMinimized))
-        return;
-    returnPending_ = false;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    // Asked for even where Qt believes the frame is: after the fit's resize Qt may take the
-    // place it asked for as the one the window manager gave (mutter keeps the first frame inside
-    // the screen), and a move to the same place costs nothing. Not once the user has maximised or
-    // minimised it meanwhile: a move would undo that.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() &&
-            !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-            MoveFrameTo(fittedPlace_);
-    });
-}
-
 void Form::MoveFrameTo(QPoint place) {
     // Straight to the window: QWidget::move compares with its own copy of the frame margins, which
-    // may be stale (FrameMargins), and would then take the move for one to where the window is.
+    // may be stale, and would then take the move for one to where the window is.
     if (QWindow* window = windowHandle())
         window->setFramePosition(place);
     else
         move(place);
 }
 
-void Form::KeepInsideScreen() {
-    if (!isVisible() || placePending_ ||
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || !screen())
-        return;
-    // Before the frame is known the outer size is the designed one, which it is fitted to.
-    const QRect outer = OuterGeometry();
-    const QRect frame(outer.topLeft(), fitPending_ ? designOuterSize_ : outer.size());
-    const QRect fitted = FitIntoArea(frame, screen()->availableGeometry());
-    if (fitted.topLeft() != frame.topLeft())
-        MoveFrameTo(fitted.topLeft());
-}
-
 void Form::WatchScreen(QScreen* on) {
     disconnect(areaChanged_);
     if (on)
-        areaChanged_ = connect(on, &QScreen::availableGeometryChanged, this, &Form::KeepInsideScreen);
+        areaChanged_ = connect(on, &QScreen::availableGeometryChanged, this,
+                               [this] { Place(Placer::Event::ScreenChanged); });
 }
 
 void Form::setVisible(bool visible) {
@@ -220,14 +138,14 @@ void Form::setVisible(bool visible) {
         EnsureBuilt();
     // Placed before the window system's window is made, so that it is mapped at its place.
     if (visible && !isVisible()) {
-        PlaceInsideScreen();
+        Place(Placer::Event::Showing);
         DropFocusObjectConnection();
     }
-    // Read before hiding: the hide itself may take the focus away.
-    hadFocusAtHide_ =
-        !visible && isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    if (!visible && isVisible()) {
+        if (auto* app = Application::Instance())
+            app->WindowHiding(this);
+    }
     QWidget::setVisible(visible);
-    hadFocusAtHide_ = false;
 }
 
 void Form::DropFocusObjectConnection() {
@@ -247,37 +165,33 @@ void Form::DropFocusObjectConnection() {
 }
 
 void Form::showEvent(QShowEvent* event) {
-    // Shown again maximised, the window is mapped anew: first at its normal geometry, so that the
-    // window manager restores it to that size and place when the user un-maximises it.
-    if (!event->spontaneous() && (windowState() & Qt::WindowMaximized) && normalGeometry().isValid())
-        setGeometry(normalGeometry());
+    // Before Qt maps the window (the normal geometry of a window shown again maximised).
+    Place(event->spontaneous() ? Placer::Event::ShownBySystem : Placer::Event::Shown);
     QWidget::showEvent(event);
-    if (fitPending_)
-        QTimer::singleShot(0, this, &Form::FitOuterSizeAndPlace);
     if (!screenWatched_ && windowHandle()) {
         screenWatched_ = true;
         WatchScreen(windowHandle()->screen());
         connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* on) {
             WatchScreen(on);
-            KeepInsideScreen();
+            Place(Placer::Event::ScreenChanged);
         });
     }
 }
 
 void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (fitPending_ || returnPending_))
-        FitOuterSizeAndPlace();
+    if (event->type() == QEvent::WindowStateChange)
+        Place(Placer::Event::StateChanged);
 }
 
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    FitOuterSizeAndPlace();
+    Place(Placer::Event::Moved);
 }
 
 void Form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FitOuterSizeAndPlace();
+    Place(Placer::Event::Resized);
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -295,7 +209,7 @@ void Form::hideEvent(QHideEvent* event) {
     if (event->spontaneous())
         return;
     if (auto* app = Application::Instance())
-        app->FormHidden(this, hadFocusAtHide_);
+        app->FormHidden(this);
 }
 
 QAbstractButton* Form::AccessKeyButton(const QString& typed) const {

@@ -1,8 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "placer.h"
+
 #include <QAbstractButton>
-#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +29,8 @@ namespace tk {
 // the top-left corner, so a larger window only shows more background.
 // The frame lies inside the usable area of its screen: at its first show the designed frame is
 // moved by the least distance that makes it fit, and so is the frame on a change of its screen
-// or of that screen's usable area; a frame that fits keeps its place.
+// or of that screen's usable area; a frame that fits keeps its place. How it gets there, window
+// manager by window manager, is tk::Placer's.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -42,10 +45,11 @@ public:
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
 
     // Places the frame's top-left at (left, top) and sizes the window so that its outer size,
-    // frame and title bar included, is width x height once the frame is first known.
+    // frame and title bar included, is width x height once the frame is first known. Called
+    // before the window is first shown.
     void SetOuterGeometry(int left, int top, int width, int height);
     // Whether that fit is still to come (the window has not been framed yet).
-    bool OuterSizePending() const { return fitPending_; }
+    bool OuterSizePending() const { return placer_.FramePending(); }
 
     // Handles the keys of the window's layer; returns true when the key was used.
     bool RouteKey(QWidget* target, QKeyEvent* event);
@@ -78,38 +82,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FitOuterSize();
+    // Feeds the placer an event with what the window is now, and carries out its answer.
+    void Place(Placer::Event::Kind kind, QRect designed = {});
+    Placer::Seen Seen() const;
     // The client size that holds every control, from the top-left corner.
     QSize ControlsExtent() const;
-    QMargins FrameMargins() const;
-    // The outer frame as the window manager has made it (the client area before it is framed).
-    QRect OuterGeometry() const;
     void MoveFrameTo(QPoint place);
     QAbstractButton* AccessKeyButton(const QString& typed) const;
-    // Fitting into the screen's usable area.
-    QPoint FittedDesignPlace() const;
-    void PlaceInsideScreen();
-    void KeepInsideScreen();
-    void FitOuterSizeAndPlace();
-    void ReturnToFittedPlace();
     void WatchScreen(QScreen* screen);
     void DropFocusObjectConnection();
     static void DropFocusObjectConnection(QWindow* window);
 
     QPointer<QAbstractButton> defaultButton_;
-    QSize designOuterSize_;
-    bool fitPending_ = false;
     std::function<void()> pendingBuild_;
     std::function<void()> loadFonts_;
-    QPoint designPlace_;
-    bool placePending_ = false;
-    QPoint fittedPlace_;
-    bool returnPending_ = false;
-    int frameLooks_ = 0;
+    Placer placer_;
     bool screenWatched_ = false;
-    // Whether the window had the focus when the program hid it (a hide by the window system, as
-    // when the user minimises it, starts no holding of the focus).
-    bool hadFocusAtHide_ = false;
     QMetaObject::Connection areaChanged_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -121,7 +122,8 @@ void Build(Form& form, const Window& window);
 void BuildWindow(Form& form, const Window& window);
 void BuildControls(Form& form, const Window& window);
 // Sets up the fonts that the window's first showing will measure with, but for the italic ones:
-// they are faces of their own, about 300 KiB each once loaded, which only that showing needs.
+// they are faces of their own, large once loaded, which only that showing needs (their cost:
+// docs/performance.md).
 void LoadUprightFonts(const Window& window);
 
 } // namespace layout

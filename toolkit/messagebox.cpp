@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "messagebox.h"
 
@@ -169,7 +170,7 @@ void MessageBox::changeEvent(QEvent* event) {
         // window and gives none to the box shown again: without asking for it, the program would
         // take no keys until a click. The focus is asked for only where the box had it, and no
         // other program's window has taken it since.
-        const bool hadFocus = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+        const bool hadFocus = Application::HasFocus(this);
         QTimer::singleShot(0, this, [this, hadFocus] {
             if (!isMinimized())
                 return;
@@ -182,9 +183,10 @@ void MessageBox::changeEvent(QEvent* event) {
 }
 
 void MessageBox::setVisible(bool visible) {
-    // Read before hiding: the hide itself may take the focus away.
-    if (!visible && isVisible())
-        hadFocusAtClose_ = windowHandle() && QGuiApplication::focusWindow() == windowHandle();
+    if (!visible && isVisible()) {
+        if (auto* app = Application::Instance())
+            app->WindowHiding(this);
+    }
     QDialog::setVisible(visible);
 }
 
@@ -209,7 +211,7 @@ void RunBox(MessageBox::Icon icon, const QString& text) {
     MessageBox box(icon, text, BoxOwner());
     box.exec();
     if (auto* app = Application::Instance())
-        app->ModalBoxClosed(box.HadFocusAtClose());
+        app->ModalBoxClosed(&box);
 }
 
 } // namespace

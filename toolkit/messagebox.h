@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -23,8 +24,6 @@ public:
     // The text shown: the one given, or its beginning and end when it would not fit the screen.
     QString Text() const;
     QPushButton* OkButton() const { return okButton_; }
-    // Whether the box had the focus when it closed.
-    bool HadFocusAtClose() const { return hadFocusAtClose_; }
 
     void setVisible(bool visible) override;
 
@@ -33,7 +32,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool hadFocusAtClose_ = false;
     QString text_;
     QLabel* textLabel_ = nullptr;
     QPushButton* okButton_ = nullptr;

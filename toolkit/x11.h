@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The few X11 requests that Qt has no call for: unrolling a shaded window, and asking which window
 // the window manager holds active. Each does nothing (or answers "none") off the xcb platform.

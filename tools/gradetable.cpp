@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the table of docs/guide.md that tells which number of right answers gives which grade in
 // each drill, from the grading itself, so the guide cannot drift from the program:

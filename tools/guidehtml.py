@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The guide for parents and teachers as the HTML page that is installed: a page that opens in any
 browser, without the Markdown syntax and without the comments that mark the generated table.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's screenshots of the windows, frames included, on an X server with a window
 // manager (on Qt's offscreen platform, without frames):

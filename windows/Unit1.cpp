@@ -1,10 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "Unit5.h"
 #include "bitbtn.h"
 #include "colors.h"
 #include "gauge.h"
@@ -12,16 +12,11 @@
 #include "label.h"
 #include "layout.h"
 #include "memo.h"
-#include "program.h"
 
 #include <QEvent>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 
-#include <array>
-#include <cstddef>
-#include <utility>
 #include <vector>
 
 using tk::layout::Font;
@@ -124,7 +119,8 @@ tk::layout::Window Layout() {
 
 TForm1::TForm1() {
     // The help text box is no part of the first screen: Qt's text box lays out a document and
-    // loads two fonts when it is made, about 1 MiB. It is made when it is needed (BuildMemo).
+    // loads two fonts when it is made (their cost: docs/performance.md). It is made when it is
+    // needed (BuildMemo).
     tk::layout::Window layout = Layout();
     std::erase_if(layout.controls, IsMemo);
     tk::layout::Build(*this, layout);
@@ -134,7 +130,7 @@ TForm1::TForm1() {
     connect(Button2, &QPushButton::clicked, this, tk::Guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, tk::Guarded([this] { Button1Click(); }));
     // A drill window not shown yet builds its controls while its button is held down, in the
-    // time between press and release, so that the click shows it no later than before.
+    // time between press and release, so that the click has nothing left to build.
     connect(Button3, &QPushButton::pressed, this, [] { Form2->EnsureBuilt(); });
     connect(Button2, &QPushButton::pressed, this, [] { Form3->EnsureBuilt(); });
     connect(Button1, &QPushButton::pressed, this, [] { Form4->EnsureBuilt(); });
@@ -158,29 +154,6 @@ void TForm1::BuildMemo() {
     QWidget::setTabOrder(Memo1, Button4);
     Memo1->stackUnder(Button4);
     FormCreate();
-}
-
-void TForm1::paintEvent(QPaintEvent* event) {
-    tk::Form::paintEvent(event);
-    // What the first screen does not need is done once it stands, one piece for each turn of the
-    // event loop so that input never waits long: the windows' icon (reading it was a tenth of the
-    // start; the window manager puts it on the frame a moment later), then the hidden windows'
-    // fonts, which their first showing then finds ready.
-    if (!std::exchange(afterFirstPaintQueued_, true))
-        AfterFirstPaint(0);
-}
-
-void TForm1::AfterFirstPaint(std::size_t step) {
-    QTimer::singleShot(0, this, [this, step] {
-        const std::array<tk::Form*, 4> forms{Form2, Form3, Form4, Form5};
-        if (step == 0)
-            SetProgramIcon();
-        else if (step <= forms.size() && forms[step - 1])
-            forms[step - 1]->LoadFontsAhead();
-        else
-            return;
-        AfterFirstPaint(step + 1);
-    });
 }
 
 void TForm1::changeEvent(QEvent* event) {

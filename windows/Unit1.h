@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -34,13 +35,11 @@ public:
     QPushButton* Button4 = nullptr; // "Hilfe"
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
     void BuildMemo();
-    void AfterFirstPaint(std::size_t step);
     void FormCreate();
     void Button4Click();
     void Button3Click();
@@ -52,7 +51,6 @@ private:
     static void ShowDrill(TDrillForm* chosen, TDrillForm* first, TDrillForm* second);
 
     bool memoBuilt_ = false;
-    bool afterFirstPaintQueued_ = false;
 };
 
 extern TForm1* Form1;

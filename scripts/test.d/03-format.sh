@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every C++ file as .clang-format wants it: the stage fails and names the files that are off.
 # Format them with: clang-format-22 -i $(git ls-files '*.cpp' '*.h')

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The drill logic builds and passes its tests without Qt, and its tests link no Qt library.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
-cmake -S . -B build/logic-only -G Ninja -DTAFEL_GUI=OFF -DTAFEL_WERROR=ON >/dev/null
+cmake --preset logic-only >/dev/null
 cmake --build build/logic-only -j "$(nproc)"
 ctest --test-dir build/logic-only --output-on-failure
 for test in build/logic-only/tests/logic/tst_*; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite, window tests included, built again with AddressSanitizer (leak detection
 # on) and UndefinedBehaviorSanitizer, and run on Qt's offscreen platform. Any report fails it.
@@ -11,7 +12,7 @@ cd "$root"
 build=${SANITIZE_BUILD:-build/sanitize}
 
 say "Building everything with AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
-cmake -S . -B "$build" "${sanitize_tree_options[@]}" >/dev/null
+cmake --preset sanitize -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 say "Running every test under the sanitizers"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Short, bounded runs of the fuzzers (about a minute each): a crash, a leak, a sanitizer report or
 # a disagreement between the answer conversion and its reference fails the stage.

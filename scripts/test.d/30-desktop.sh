@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program on real X servers (Xvfb) under window managers, driven by real X input: once with
 # openbox and once with metacity (the two run side by side, each on a display of its own). Each
@@ -35,8 +36,9 @@ ensure_packages "${build_packages[@]}" xvfb xauth x11-utils xdotool imagemagick 
 # KDE's window manager without the rest of KDE's desktop, with its usual window decoration; and
 # KDE Plasma's Wayland compositor.
 ensure_packages kwin-x11 kwin-style-breeze kwin-wayland
-# Whether the release has a package (Debian 12 has no labwc).
-available() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [0-9]'; }
+# Whether the release has a package (Debian 12 has no labwc). (Not grep -q on a pipe: under
+# pipefail apt-cache's SIGPIPE would make a package found a package missing.)
+available() { [[ $(apt-cache policy "$1" 2>/dev/null) == *"Candidate: "[0-9]* ]]; }
 # labwc, the desktop of Raspberry Pi OS since 2024, with the tools to set its output, take a
 # picture of the screen and activate a window through the compositor.
 if available labwc; then
@@ -50,11 +52,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 say "Building the program and the toolkit tests ($build)"
-build_tree "$build" "${test_tree_options[@]}"
+build_tree "$build" test
 
 # The windows on the small screens, on display :$1 under the window manager $2.
 small_screens() {
-    local display=$1 wm=$2 rc=0 dock
+    local display=$1 wm=$2 rc=0 dock cases
     for screen in 1024x600 1366x768@1.25 1024x600+dock; do
         xsession_stop
         XSESSION_SCREEN=${screen%%[@+]*}x24 xsession_start "$display" "$wm" || { rc=1; continue; }
@@ -65,9 +67,10 @@ small_screens() {
             xsession_wait 50 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 560,"' || echo "no work area left by the panel"
         fi
         echo "windows on a $screen screen under $wm:"
+        cases=(fitscreen)
+        [ "$screen" != 1024x600 ] || cases+=(dockarrives)
         QT_SCALE_FACTOR=$(case $screen in *@*) echo "${screen#*@}" ;; *) echo 1 ;; esac) \
-            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" fitscreen \
-            $([ "$screen" = 1024x600 ] && echo dockarrives) || rc=1
+            LC_ALL=C.UTF-8 /usr/bin/python3 tests/desktop/test_desktop.py "$program" "${cases[@]}" || rc=1
         [ -z "$dock" ] || { kill "$dock"; wait "$dock" 2>/dev/null || true; }
     done
     return "$rc"
@@ -97,9 +100,7 @@ desktop_run() {
             exit "$rc"
         fi
         echo "toolkit tests under $wm (ctest -L desktop):"
-        # A second try for a toolkit test that failed once while the other window manager's run
-        # shares the processor; the log keeps the first failure.
-        ctest_on_desktop --test-dir "$build" -R '^desktop_tst_form$' --output-on-failure --repeat until-pass:2 \
+        ctest_on_desktop --test-dir "$build" -R '^desktop_tst_form$' --output-on-failure \
             >"$work/$wm-ctest.log" 2>&1 || { cat "$work/$wm-ctest.log"; rc=1; }
         grep -E '^ *[0-9]+/[0-9]+ Test|FAIL!|Loc:' "$work/$wm-ctest.log" || true
         small_screens "$display" "$wm" || rc=1
@@ -199,10 +200,12 @@ say "In a Wayland session (weston, headless, with XWayland)"
 (
     runtime=$(mktemp -d)
     chmod 700 "$runtime"
+    # shellcheck disable=SC2031 # this subshell's own runtime folder
     export XDG_RUNTIME_DIR=$runtime
     unset DISPLAY QT_QPA_PLATFORM
     weston_pid=""
     program_pid=""
+    # shellcheck disable=SC2317 # run by the trap
     cleanup() {
         [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
         [ -z "$weston_pid" ] || { kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null; } || true

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmarks built in the test tree and run once, briefly, under Xvfb with openbox: that the
 # drivers still drive the windows and the runner gets every figure. The times are not judged

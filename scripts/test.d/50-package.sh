@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop files and the Debian package: validates the desktop entry and the AppStream
 # metainfo, runs the accessibility test where Qt's AT-SPI bridge is active (Xvfb and a session
@@ -7,7 +8,8 @@
 # checks them with lintian, builds them a second time to show that the .debs come out the same
 # (scripts/check-reproducible.sh), and installs, starts and removes the .deb with
 # scripts/check-package.sh, which leaves a tafelflink package already on the machine alone.
-# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR;
+# Uses the build of scripts/test.sh (build/test), or the folder given in TAFEL_BUILD_DIR; its X
+# servers take the first free displays from TAFEL_DESKTOP_DISPLAY (60) on;
 # TAFEL_PACKAGE_DIR names packages made already (the release check's, from a root of their own):
 # then they are checked, not built. Runs as root or as a user with sudo.
 set -euo pipefail
@@ -29,7 +31,7 @@ fail() {
 }
 
 say "Building the program and the packaging files ($build)"
-build_tree "$build" "${test_tree_options[@]}"
+build_tree "$build" test
 app_id=$(sed -n 's/^TAFEL_APP_ID:INTERNAL=//p' "$build/CMakeCache.txt")
 
 say "Validating the desktop entry and the AppStream metainfo ($app_id)"
@@ -41,7 +43,7 @@ appstreamcli validate --no-net "$build/packaging/$app_id.metainfo.xml" || fail "
 say "Running the accessibility test under Xvfb with the AT-SPI bus (ctest -L atspi)"
 (
     . tests/desktop/xsession.sh
-    xsession_start "$(xsession_free_display 60)" none
+    xsession_start "$(xsession_free_display "${TAFEL_DESKTOP_DISPLAY:-60}")" none
     TAFEL_DESKTOP_WM=none ctest_on_desktop --test-dir "$build" -L atspi --output-on-failure
 ) >"$work/atspi.log" 2>&1 || { cat "$work/atspi.log"; fail "accessibility test under AT-SPI"; }
 grep -E '^ *[0-9]+/[0-9]+ Test' "$work/atspi.log" || true
@@ -67,8 +69,8 @@ else
     packages=build/package
     bash scripts/package.sh "$packages" || fail "the Debian packages (scripts/package.sh)"
 fi
-changes=$(ls "$packages"/*.changes 2>/dev/null | head -n 1)
-deb=$(ls "$packages"/tafelflink_*.deb 2>/dev/null | head -n 1)
+changes=$(first_match "$packages"/*.changes)
+deb=$(first_match "$packages"/tafelflink_*.deb)
 if [ -z "$changes" ] || [ -z "$deb" ]; then
     fail "no packages in $packages"
     exit 1

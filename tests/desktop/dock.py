@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A panel at the bottom of the screen, as a desktop's task bar is: a dock window that reserves
 its height with _NET_WM_STRUT_PARTIAL, so the window manager leaves that strip out of the usable

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test that needs a real X desktop: an X server on $DISPLAY with an accessibility bus and
 # the window manager named in TAFEL_DESKTOP_WM ("none" for none), as tests/desktop/xsession.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Wayland compositors' own tools, for what X input and the X server cannot reach where the
 program runs on Xwayland: under labwc, a picture of the screen (grim) and a window activated

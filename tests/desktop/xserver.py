@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The X server as the tests, the monkey and the benchmarks read and drive it (python3-xlib): the
 window tree, properties, geometry and frame extents, the focus, the window manager's requests

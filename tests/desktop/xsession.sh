@@ -1,18 +1,23 @@
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # A real X desktop for tests, to be sourced: an Xvfb server on a display of the caller's choice,
 # a window manager on it, and a D-Bus session with the accessibility bus, each waited for, and
 # all of them stopped again by xsession_stop (also when the caller exits).
 #
 #   . tests/desktop/xsession.sh
 #   xsession_start 21 openbox       # DISPLAY=:21 with openbox; also metacity, xfwm4, kwin, none
+#   xsession_start "" openbox       # on the first display number that no server holds
 #   (or xsession_start_mutter: GNOME's Wayland session, with its own Xwayland; likewise
 #   xsession_start_labwc and xsession_start_kwin_wayland 22)
 #   ... run programs on $DISPLAY ...
 #   xsession_stop
 #
 # Exports DISPLAY, XDG_RUNTIME_DIR (a private one, so the accessibility bus of this session is
-# its own) and DBUS_SESSION_BUS_ADDRESS. The packages: xvfb x11-utils dbus-daemon dbus-bin
-# at-spi2-core and the window manager's own.
+# its own) and DBUS_SESSION_BUS_ADDRESS; XSESSION_BUS=no leaves the D-Bus session out (and the
+# caller's DBUS_SESSION_BUS_ADDRESS as it is). XSESSION_SCREEN=WxHxDEPTH sets the screen
+# (1280x1024x24). The packages: xvfb x11-utils dbus-daemon dbus-bin at-spi2-core and the window
+# manager's own.
 
 xsession_pids=()
 xsession_x_socket=""
@@ -45,7 +50,7 @@ xsession_wm_running() {
 # The folder of the X servers' sockets, which a fresh machine (or root) may not have yet: Xvfb
 # makes it itself, mutter 48's and weston 10's Xwayland refuse to start without it.
 xsession_socket_dir() {
-    [ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix || [ -d /tmp/.X11-unix ]
 }
 
 # The first display number from $1 on that no X server of this machine holds.
@@ -87,14 +92,25 @@ xsession_start() {
     local display=$1 wm=${2:-none} size=${XSESSION_SCREEN:-1280x1024x24}
     xsession_dir=$(mktemp -d)
     chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir DISPLAY=":$display"
+    export XDG_RUNTIME_DIR=$xsession_dir
     trap xsession_stop EXIT
 
-    Xvfb ":$display" -screen 0 "$size" -nolisten tcp -noreset >"$xsession_dir/xvfb.log" 2>&1 &
+    # Xvfb writes the number of its display to the -displayfd once it takes connections; where
+    # another server holds the number asked for, it ends without writing one.
+    Xvfb ${display:+":$display"} -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset \
+        3>"$xsession_dir/display" >"$xsession_dir/xvfb.log" 2>&1 &
     xsession_pids+=($!)
-    xsession_wait 100 xdpyinfo || xsession_fail "Xvfb :$display did not start: $(cat "$xsession_dir/xvfb.log")" || return 1
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$xsession_dir/display" ] || ! kill -0 "${xsession_pids[-1]}" 2>/dev/null && break
+        sleep 0.1
+    done
+    [ -s "$xsession_dir/display" ] ||
+        xsession_fail "Xvfb ${display:+:$display }did not start: $(cat "$xsession_dir/xvfb.log")" || return 1
+    DISPLAY=":$(head -n 1 "$xsession_dir/display")"
+    export DISPLAY
 
-    xsession_bus || return 1
+    [ "${XSESSION_BUS:-yes}" = no ] || xsession_bus || return 1
 
     case "$wm" in
     none) return 0 ;;
@@ -112,6 +128,19 @@ xsession_start() {
     xsession_wait 150 xsession_wm_running || xsession_fail "$wm did not start: $(cat "$xsession_dir/wm.log")" || return 1
 }
 
+# What a Wayland compositor's session starts with: its runtime folder (XDG_RUNTIME_DIR, where
+# it puts its sockets and keys), no display of the caller's, the session bus and the X sockets'
+# folder.
+xsession_compositor_dir() {
+    xsession_dir=$(mktemp -d)
+    chmod 700 "$xsession_dir"
+    export XDG_RUNTIME_DIR=$xsession_dir
+    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    trap xsession_stop EXIT
+    xsession_bus || return 1
+    xsession_socket_dir
+}
+
 # GNOME's Wayland session instead of Xvfb: mutter as a headless Wayland compositor with one
 # virtual monitor (XSESSION_SCREEN, default 1280x1024) and its own rootless Xwayland, on which X
 # programs run. mutter chooses the X display itself and names it in its log; the X server's key
@@ -120,20 +149,16 @@ xsession_start() {
 xsession_start_mutter() {
     local size=${XSESSION_SCREEN:-1280x1024x24}
     size=${size%x*}
-    xsession_dir=$(mktemp -d)
-    chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    trap xsession_stop EXIT
-    xsession_bus || return 1
-    xsession_socket_dir
+    xsession_compositor_dir || return 1
     mutter --wayland --headless --virtual-monitor "$size" >"$xsession_dir/wm.log" 2>&1 &
     xsession_pids+=($!)
     xsession_wait 150 grep -q 'Using public X11 display' "$xsession_dir/wm.log" ||
         xsession_fail "mutter started no Xwayland: $(cat "$xsession_dir/wm.log")" || return 1
     DISPLAY=$(grep -o 'Using public X11 display :[0-9]*' "$xsession_dir/wm.log" | grep -o ':[0-9]*$')
     WAYLAND_DISPLAY=$(grep -o "Using Wayland display name '[^']*'" "$xsession_dir/wm.log" | cut -d"'" -f2)
-    XAUTHORITY=$(ls "$xsession_dir"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
+    local auth=("$xsession_dir"/.mutter-Xwaylandauth.*)
+    XAUTHORITY=${auth[0]}
+    [ -e "$XAUTHORITY" ] || XAUTHORITY=""
     export DISPLAY WAYLAND_DISPLAY XAUTHORITY
     xsession_wait 150 xdpyinfo || xsession_fail "no Xwayland on $DISPLAY: $(cat "$xsession_dir/wm.log")" || return 1
     xsession_wait 150 xsession_wm_running || xsession_fail "mutter manages no X windows: $(cat "$xsession_dir/wm.log")" || return 1
@@ -158,13 +183,7 @@ xsession_xwayland_ready() {
 xsession_start_labwc() {
     local size=${XSESSION_SCREEN:-1280x1024x24}
     size=${size%x*}
-    xsession_dir=$(mktemp -d)
-    chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    trap xsession_stop EXIT
-    xsession_bus || return 1
-    xsession_socket_dir
+    xsession_compositor_dir || return 1
     # An empty configuration folder: labwc's own defaults, not a user's rc.xml.
     mkdir "$xsession_dir/labwc"
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 labwc -C "$xsession_dir/labwc" \
@@ -189,13 +208,7 @@ xsession_start_labwc() {
 xsession_start_kwin_wayland() {
     local display=$1 size=${XSESSION_SCREEN:-1280x1024x24}
     size=${size%x*}
-    xsession_dir=$(mktemp -d)
-    chmod 700 "$xsession_dir"
-    export XDG_RUNTIME_DIR=$xsession_dir
-    unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-    trap xsession_stop EXIT
-    xsession_bus || return 1
-    xsession_socket_dir
+    xsession_compositor_dir || return 1
     # Debian gives kwin_wayland the capability CAP_SYS_RESOURCE, which a container's bounding
     # set may lack: there the kernel refuses to start it. A copy carries no capability.
     cp /usr/bin/kwin_wayland "$xsession_dir/kwin_wayland"

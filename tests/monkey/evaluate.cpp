@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation the drill logic gives for a mode and two counts, for the monkey's check of what
 // the evaluation window shows. Reads "MODE RIGHT WRONG" lines, writes "TASKS|RIGHT|WRONG|RATE|GRADE"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Sorts the sanitizers' logs of a monkey run: prints each report and exits 1 if any is a finding.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The monkey's own bookkeeping (monkey.py) without an X server: that a replay sends what the run
 sent, at the run's times after each start of the program, counts it as the run did, and judges

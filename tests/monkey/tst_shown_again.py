@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Minimised windows come back when the program needs them, under a real window manager: the
 monkey found drills that started in a minimised window, out of sight, and a minimised box that

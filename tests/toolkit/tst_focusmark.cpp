@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons' focus mark as painted: on the focused button from the window's first showing, with
 // no key pressed yet, and following the focus on Tab, over Qt's styles and in a light and a dark

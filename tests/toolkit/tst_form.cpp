@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Form and tk::Application where the window manager takes part: the outer size fitted once
 // to the frame, size, place and maximised state kept across moves and hiding, activation and
@@ -6,8 +7,11 @@
 // The access key tests run anywhere. The others need an X server with a window manager, named in
 // TAFEL_DESKTOP_WM (scripts/test.d/30-desktop.sh runs them so); without it they are skipped.
 #include "application.h"
+#include "boxanswerer.h"
+#include "focushold.h"
 #include "form.h"
 #include "messagebox.h"
+#include "placer.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -15,13 +19,31 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+using testsupport::BoxAnswerer;
+
+// The waits, each for what it waits for. A window manager answers a request within this time, also
+// on a loaded machine.
+constexpr int WindowManagerAnswer = 500;
+// The placer's last look at a new window's frame, and the window manager's answer to what it did.
+constexpr int PlacerLooks = tk::Placer::FrameLooks * tk::Placer::FrameLookInterval + WindowManagerAnswer;
+// The end of the hold after a hide or a box.
+constexpr int HoldOver = tk::FocusHold::FallbackFocusTime + WindowManagerAnswer;
+// The end of every decision of the focus hold's: the hold, and the requests it remembers.
+constexpr int FocusDecided =
+    std::max(tk::FocusHold::FallbackFocusTime, tk::FocusHold::FocusAnswerTimeout) + WindowManagerAnswer;
+
+// A box answered once the window manager has given it the focus, as a user answers it.
+void AnsweredOnceFocused(tk::MessageBox* box) {
+    QVERIFY(QTest::qWaitFor([box] { return box->isActiveWindow(); }));
+}
 
 bool OnADesktop() {
     return !qEnvironmentVariableIsEmpty("TAFEL_DESKTOP_WM") && QGuiApplication::platformName() == "xcb";
@@ -89,6 +111,23 @@ QRect FrameOnScreen(QWidget* window) {
 void ActivateAsTaskBar(QWidget* window) {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowactivate"), QString::number(window->winId())});
+}
+
+// Qt's copy of the client area is the X server's, and stays so for a moment: the window
+// manager's notices of the requests made so far have come in.
+bool QtAgreesWithTheServer(QWidget* window) {
+    const auto agree = [window] { return window->geometry() == ClientOnScreen(window); };
+    if (!QTest::qWaitFor(agree, 5000))
+        return false;
+    QTest::qWait(300);
+    return agree();
+}
+
+// The window that has the X server's input focus.
+WId XFocus() {
+    return Output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")})
+        .trimmed()
+        .toULongLong();
 }
 
 // How many times Qt has the window's focusObjectChanged connected to the application, which it
@@ -166,20 +205,26 @@ private slots:
                              600 - 1 - t.form->geometry().right(), 450 - 1 - t.form->geometry().bottom());
         QVERIFY2(!frame.isNull(), "the window manager gave the window no frame");
 
-        // The user's size stays across a move and across hiding and showing.
+        // The user's size stays across a move and across hiding and showing, as the X server has
+        // it. Each step waits until Qt's copy of the geometry agrees with the server's: it follows
+        // the window manager's notices, on a loaded machine a late one may stand in it for a
+        // while, and a move then would send that stale size back to the server.
+        QVERIFY(QtAgreesWithTheServer(t.form.get()));
         t.form->resize(520, 410);
-        QTRY_COMPARE(t.form->size(), QSize(520, 410));
+        QTRY_COMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
+        QVERIFY(QtAgreesWithTheServer(t.form.get()));
         t.form->move(260, 190);
-        QTRY_COMPARE(t.form->frameGeometry().topLeft(), QPoint(260, 190));
-        QTest::qWait(300);
-        QCOMPARE(t.form->size(), QSize(520, 410));
-        const QRect placed = t.form->frameGeometry();
+        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
+        QTest::qWait(300); // no fit undoes the user's size
+        QCOMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
+        const QRect placed = FrameOnScreen(t.form.get());
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
-        QTest::qWait(300);
-        QCOMPARE(t.form->frameGeometry(), placed);
+        QTRY_COMPARE(FrameOnScreen(t.form.get()), placed);
+        QTest::qWait(300); // and no placing moves it afterwards
+        QCOMPARE(FrameOnScreen(t.form.get()), placed);
     }
 
     // The design allows for a frame of its own: where the window manager's frame is larger, the
@@ -205,7 +250,7 @@ private slots:
         (new QPushButton(QStringLiteral("OK"), &form))->setGeometry(control);
         form.ShowForm();
         QVERIFY(Framed(&form));
-        QTest::qWait(300); // settled
+        QTest::qWait(PlacerLooks); // settled
         const QRect frame = FrameOnScreen(&form);
         const QRect client = ClientOnScreen(&form);
         const QSize designClient = QSize(400, 300) - (frame.size() - client.size());
@@ -252,7 +297,7 @@ private slots:
         ActivateAsTaskBar(menu.form.get());
         QTRY_VERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
-        QTest::qWait(2500); // longer than any time in which the program holds the focus
+        QTest::qWait(FocusDecided);
         QVERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
         QCOMPARE(drill.activated.size(), 1);
@@ -267,13 +312,11 @@ private slots:
         QVERIFY(MenuThenDrill(menu, drill));
         const auto before = drill.activated.size();
         const auto menuBefore = menu.activated.size();
-        QTimer::singleShot(300, [] {
-            if (auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
-                QTest::keyClick(box->OkButton(), Qt::Key_Return);
-        });
+        BoxAnswerer boxes;
+        boxes.whileOpen = AnsweredOnceFocused;
         tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
         QTRY_VERIFY(drill.form->isActiveWindow());
-        QTest::qWait(1500);
+        QTest::qWait(HoldOver);
         QVERIFY(drill.form->isActiveWindow());
         QCOMPARE(drill.activated.size(), before);
         QCOMPARE(menu.activated.size(), menuBefore);
@@ -289,13 +332,14 @@ private slots:
         Window drill(140, 130);
         QVERIFY(MenuThenDrill(menu, drill));
         const auto before = drill.activated.size();
-        QTimer::singleShot(300, [&drill] { drill.form->showMinimized(); });
-        QTimer::singleShot(1000, [] {
-            if (auto* box = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
-                QTest::keyClick(box->OkButton(), Qt::Key_Return);
-        });
+        BoxAnswerer boxes;
+        boxes.whileOpen = [&drill](tk::MessageBox* box) {
+            AnsweredOnceFocused(box);
+            drill.form->showMinimized();
+            QTest::qWait(WindowManagerAnswer);
+        };
         tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
-        QTest::qWait(1500);
+        QTest::qWait(HoldOver);
         // Most window managers minimise a window together with its box, and the box, which
         // takes no minimising, brings its window back with it; metacity leaves it minimised.
         if (drill.form->isMinimized())
@@ -332,19 +376,24 @@ private slots:
         Window evaluation(180, 160);
         QVERIFY(MenuThenDrill(menu, drill));
         if (box) {
-            QTimer::singleShot(300, [] {
-                if (auto* shown = qobject_cast<tk::MessageBox*>(QApplication::activeModalWidget()))
-                    QTest::keyClick(shown->OkButton(), Qt::Key_Return);
-            });
+            BoxAnswerer boxes;
+            boxes.whileOpen = AnsweredOnceFocused;
             tk::ShowErrorBox(QStringLiteral("'7a' is not a valid integer value"));
         } else {
             evaluation.form->ShowForm();
             drill.form->close();
         }
+        // The user's choice comes after the window manager's answer to the hide or the box (the
+        // focus on one of the windows left), which a loaded machine may delay by more than the
+        // shortest delay: a choice before it would be one focus change with it.
+        const QList<QWidget*> left = box ? QList<QWidget*>{menu.form.get(), drill.form.get()}
+                                         : QList<QWidget*>{menu.form.get(), evaluation.form.get()};
+        QTRY_VERIFY(std::any_of(left.begin(), left.end(),
+                                [focus = XFocus()](QWidget* w) { return w->winId() == focus; }));
         QTest::qWait(delay);
         ActivateAsTaskBar(menu.form.get());
         QTRY_VERIFY(menu.form->isActiveWindow());
-        QTest::qWait(2000); // the program may take back no choice of the user's
+        QTest::qWait(FocusDecided); // the program may take back no choice of the user's
         QVERIFY(menu.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), menu.form.get());
     }
@@ -383,7 +432,7 @@ private slots:
         evaluation.form->ShowForm();
         drill.form->close();
         QTRY_VERIFY(evaluation.form->isActiveWindow());
-        QTest::qWait(1500);
+        QTest::qWait(HoldOver);
         QVERIFY(evaluation.form->isActiveWindow());
         QCOMPARE(app->ActiveForm(), evaluation.form.get());
         QCOMPARE(menu.activated.size(), menuBefore);

@@ -1,63 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Decoding JPEG with libjpeg: the shipped photographs, valid pictures of every kind the program
+// takes, damaged and cut-off input refused, and the size read from the header alone.
 #include "jpeg.h"
-#include "jpegwriter.h"
-#include "picture.h"
+#include "jpegfixture.h"
 
-#include <QColor>
 #include <QFile>
-#include <QImage>
-#include <QLineEdit>
-#include <QPalette>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QWidget>
 
 #include <cstdio>
-#include <cstdlib>
+
+using namespace jpegfixture;
 
 namespace {
-
-enum class Layout { Baseline, Progressive, RgbComponents };
-
-// Fixtures are made with libjpeg's own compressor, so the tests need no image files of their own.
-QByteArray Encode(const QImage& source, J_COLOR_SPACE space, Layout layout = Layout::Baseline) {
-    QImage pixels;
-    switch (space) {
-    case JCS_GRAYSCALE:
-        pixels = source.convertToFormat(QImage::Format_Grayscale8);
-        break;
-    case JCS_CMYK: // the RGBA bytes serve as C, M, Y, K
-        pixels = source.convertToFormat(QImage::Format_RGBA8888);
-        break;
-    default:
-        pixels = source.convertToFormat(QImage::Format_RGB888);
-        break;
-    }
-    const std::vector<unsigned char> jpeg =
-        jpegwriter::Encode(pixels.constBits(), pixels.width(), pixels.height(), int(pixels.bytesPerLine()),
-                           {.space = space,
-                            .quality = 90,
-                            .progressive = layout == Layout::Progressive,
-                            .rgbComponents = layout == Layout::RgbComponents});
-    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
-}
-
-// Left half one colour, right half another: shows both that pixels land and where they land.
-QImage TwoColours(QSize size, QColor left, QColor right) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(right);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width() / 2; ++x)
-            image.setPixelColor(x, y, left);
-    return image;
-}
-
-const QColor kRed(220, 30, 40);
-const QColor kBlue(30, 60, 200);
-
-QByteArray Fixture() {
-    return Encode(TwoColours({32, 16}, kRed, kBlue), JCS_RGB);
-}
 
 // Offset of the marker 0xFF `code` among the segments before the picture data, or -1.
 qsizetype FindMarker(const QByteArray& jpeg, uchar code) {
@@ -100,37 +56,12 @@ QByteArray RandomBytes(qsizetype count, quint32 seed) {
     return bytes;
 }
 
-bool Near(QColor actual, QColor expected, int tolerance) {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
 QByteArray Photograph(const QString& name) {
     QFile file(QStringLiteral(TAFEL_PHOTOS_DIR "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     return file.readAll();
 }
-
-QColor PixelOf(QWidget& widget, int x, int y) {
-    return widget.grab().toImage().pixelColor(x, y);
-}
-
-// A window in a colour of its own with a picture of 100 x 40 at (10, 10).
-struct PictureWindow {
-    explicit PictureWindow(const QColor& background) {
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, background);
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        window.resize(140, 80);
-        picture = new tk::Picture(&window);
-        picture->setGeometry(10, 10, 100, 40);
-    }
-    QWidget window;
-    tk::Picture* picture = nullptr;
-};
 
 } // namespace
 
@@ -146,13 +77,8 @@ private slots:
     void refusesDamagedInput();
     void refusesEveryTruncation_data();
     void refusesEveryTruncation();
-    void pictureStretchesImageOverItsRect();
-    void pictureWithoutImageShowsParentBackground();
-    void pictureTakesNoFocus();
     void headerGivesTheSize_data();
     void headerGivesTheSize();
-    void pictureDecodesOnceWhenFirstPainted();
-    void pictureDamagedPastItsHeaderShowsParentBackground();
 };
 
 void TestJpeg::decodesShippedPhotographs_data() {
@@ -281,64 +207,6 @@ void TestJpeg::refusesEveryTruncation() {
                  qPrintable(QString("cut to %1 of %2 bytes").arg(length).arg(jpeg.size())));
 }
 
-void TestJpeg::pictureStretchesImageOverItsRect() {
-    QImage quarters(2, 2, QImage::Format_RGB32);
-    quarters.setPixelColor(0, 0, Qt::red);
-    quarters.setPixelColor(1, 0, Qt::green);
-    quarters.setPixelColor(0, 1, Qt::blue);
-    quarters.setPixelColor(1, 1, Qt::yellow);
-    tk::Picture picture;
-    picture.resize(100, 40);
-    picture.SetImage(quarters);
-    QCOMPARE(picture.Image(), quarters);
-    const QImage shown = picture.grab().toImage();
-    QCOMPARE(shown.size(), QSize(100, 40));
-    QVERIFY(Near(shown.pixelColor(0, 0), Qt::red, 8));
-    QVERIFY(Near(shown.pixelColor(99, 0), Qt::green, 8));
-    QVERIFY(Near(shown.pixelColor(0, 39), Qt::blue, 8));
-    QVERIFY(Near(shown.pixelColor(99, 39), Qt::yellow, 8));
-    QVERIFY(Near(shown.pixelColor(20, 8), Qt::red, 8));
-    QVERIFY(Near(shown.pixelColor(80, 32), Qt::yellow, 8));
-}
-
-void TestJpeg::pictureWithoutImageShowsParentBackground() {
-    const QColor background(166, 202, 240);
-    PictureWindow fixture(background);
-    QWidget& window = fixture.window;
-    tk::Picture* picture = fixture.picture;
-
-    QVERIFY(picture->LoadJpeg(Fixture()));
-    QCOMPARE(picture->Image().size(), QSize(32, 16));
-    QVERIFY(Near(PixelOf(window, 20, 30), kRed, 12));
-    QVERIFY(Near(PixelOf(window, 100, 30), kBlue, 12));
-
-    // A damaged picture clears what was shown before.
-    QVERIFY(!picture->LoadJpeg(Fixture().left(200)));
-    QVERIFY(picture->Image().isNull());
-    const QImage shown = window.grab().toImage();
-    for (const QPoint& p : {QPoint(10, 10), QPoint(109, 10), QPoint(10, 49), QPoint(109, 49), QPoint(60, 30)})
-        QCOMPARE(shown.pixelColor(p), background);
-}
-
-void TestJpeg::pictureTakesNoFocus() {
-    QWidget window;
-    window.resize(200, 100);
-    auto* edit = new QLineEdit(&window);
-    edit->setGeometry(0, 0, 100, 20);
-    auto* picture = new tk::Picture(&window);
-    picture->setGeometry(0, 30, 100, 40);
-    picture->SetImage(TwoColours({4, 4}, kRed, kBlue));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
-
-    QTest::mouseClick(picture, Qt::LeftButton);
-    QVERIFY(edit->hasFocus());
-    QTest::keyClick(&window, Qt::Key_Tab);
-    QVERIFY(!picture->hasFocus());
-}
-
 void TestJpeg::headerGivesTheSize_data() {
     QTest::addColumn<QByteArray>("jpeg");
     QTest::addColumn<QSize>("size");
@@ -357,46 +225,6 @@ void TestJpeg::headerGivesTheSize() {
     QFETCH(QByteArray, jpeg);
     QFETCH(QSize, size);
     QCOMPARE(tk::JpegSize(jpeg), size);
-}
-
-// The photograph waits as bytes until the window paints it; then it is decoded, once, and shown
-// as an eager decode would have shown it.
-void TestJpeg::pictureDecodesOnceWhenFirstPainted() {
-    PictureWindow fixture(QColor(166, 202, 240));
-    QWidget& window = fixture.window;
-    tk::Picture* picture = fixture.picture;
-    QVERIFY(picture->LoadJpeg(Fixture()));
-    QVERIFY(!picture->Decoded());
-
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(picture->Decoded());
-    const qint64 decoded = picture->Image().cacheKey();
-    QCOMPARE(picture->Image(), tk::DecodeJpeg(Fixture()));
-    QVERIFY(Near(PixelOf(window, 20, 30), kRed, 12));
-    QVERIFY(Near(PixelOf(window, 100, 30), kBlue, 12));
-    picture->repaint();
-    QCOMPARE(picture->Image().cacheKey(), decoded);
-
-    // Asked for before any paint, the image is decoded there.
-    tk::Picture unshown;
-    QVERIFY(unshown.LoadJpeg(Fixture()));
-    QCOMPARE(unshown.Image().size(), QSize(32, 16));
-    QVERIFY(unshown.Decoded());
-}
-
-void TestJpeg::pictureDamagedPastItsHeaderShowsParentBackground() {
-    const QColor background(255, 251, 240);
-    PictureWindow fixture(background);
-    QWidget& window = fixture.window;
-    tk::Picture* picture = fixture.picture;
-    QVERIFY(picture->LoadJpeg(Fixture().chopped(20)));
-    const QImage shown = window.grab().toImage();
-    QVERIFY(picture->Decoded());
-    QVERIFY(picture->Image().isNull());
-    for (const QPoint& p : {QPoint(10, 10), QPoint(109, 10), QPoint(10, 49), QPoint(109, 49), QPoint(60, 30)})
-        QCOMPARE(shown.pixelColor(p), background);
-    QCOMPARE(window.grab().toImage().pixelColor(60, 30), background);
 }
 
 QTEST_MAIN(TestJpeg)

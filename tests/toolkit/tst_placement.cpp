@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a window's outer frame into the usable area of its screen.
 #include "placement.h"

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, run as a user would run it: the built program in a process of its
 // own, without a display and without QT_QPA_PLATFORM, so whatever answers here needs no GUI.
@@ -13,6 +14,14 @@ namespace {
 
 QString Program() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../../windows/tafelflink");
+}
+
+// Starts the program with the arguments; in a cross build through the emulator that runs the
+// tests (TAFEL_TEST_EMULATOR, a command line), since a child process gets none of its own.
+void Start(QProcess& process, const QStringList& arguments) {
+    QStringList command = qEnvironmentVariable("TAFEL_TEST_EMULATOR").split(u' ', Qt::SkipEmptyParts);
+    command << Program() << arguments;
+    process.start(command.takeFirst(), command);
 }
 
 QProcessEnvironment WithoutDisplay() {
@@ -96,7 +105,7 @@ private slots:
         QFETCH(QString, error);
         QProcess process;
         process.setProcessEnvironment(WithoutDisplay());
-        process.start(Program(), arguments);
+        Start(process, arguments);
         QVERIFY(process.waitForFinished(30000));
         const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
         const QString stdErr = QString::fromUtf8(process.readAllStandardError());
@@ -123,7 +132,7 @@ private slots:
     void helpNamesEachOption() {
         QProcess process;
         process.setProcessEnvironment(WithoutDisplay());
-        process.start(Program(), {QStringLiteral("--help")});
+        Start(process, {QStringLiteral("--help")});
         QVERIFY(process.waitForFinished(30000));
         const QString help = QString::fromUtf8(process.readAllStandardOutput());
         for (const char* text : {"-h, --help", "-v, --version", "QT_QPA_PLATFORM", "-platform"})
@@ -134,7 +143,7 @@ private slots:
     void qtOptionsPassThrough() {
         QProcess process;
         process.setProcessEnvironment(WithoutDisplay());
-        process.start(Program(), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        Start(process, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         QVERIFY(process.waitForStarted());
         QVERIFY2(!process.waitForFinished(3000), process.readAllStandardError().constData());
         process.kill();

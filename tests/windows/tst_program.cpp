@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: the windows hidden at start build their controls when first shown, or when
 // one of them is first used, and nothing of that can be seen from outside.
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QIcon>
 #include <QRegularExpression>
 
 #include <functional>
@@ -73,6 +75,17 @@ private slots:
         // What the window itself is stands from its creation.
         QCOMPARE(Form5->windowTitle(), QStringLiteral("Zelm-Tafelflink 1.0 - AUSWERTUNG"));
         QCOMPARE(Form3->pos(), QPoint(187, 129));
+    }
+
+    // What the first screen does not need follows it, among it the windows' icon for the window
+    // manager, in both of its sizes.
+    void theWindowsIconFollowsTheFirstScreen() {
+        QApplication::setWindowIcon(QIcon());
+        StartAfresh();
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(64, 64)));
+        QVERIFY(sizes.contains(QSize(128, 128)));
     }
 
     // The menu prepares a drill window never shown before: the clock empty until the first tick,

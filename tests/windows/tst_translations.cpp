@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Velloran
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in German, as the child meets them: the answer field's context menu, opened by
 // a right click and by the keyboard. Without the translation file Qt's texts stay English.
