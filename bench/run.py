@@ -384,8 +384,7 @@ def callgrind(driver, mode, toggle=""):
     for _ in range(int(opt.get("--callgrind-runs", "1"))):
         # The pointer in the screen's corner, where no window lies: left over a button by the runs
         # before (a click of the drives by X input), it would have the button drawn hovered.
-        xtest.fake_input(x.x, X.MotionNotify, root=x.root, x=0, y=0)
-        x.x.sync()
+        x.server.move_pointer(0, 0)
         pid = spawn(["/usr/bin/valgrind", *options, f"{opt['--bin']}/{driver}", mode])
         counts.append(count_calls(f"{stem}{pid}", wait(pid) == 0))
     for helper in glob.glob(stem + "*"):
