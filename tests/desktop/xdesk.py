@@ -420,11 +420,54 @@ extents_scale = 1.0
 
 
 def extents(node):
-    """(x, y, width, height) of an accessible object on the screen. Always screen coordinates:
-    Qt 6.4 gives those for WINDOW_COORDS too, Qt 6.8 and later give that relative to the window."""
+    """(x, y, width, height) of an accessible object on the screen: its place inside its window as
+    AT-SPI gives it, from where the X server has that window's client area. The program's own idea
+    of where its window stands (which AT-SPI's screen coordinates are) lags behind a window manager
+    that frames a window just shown: under kwin_wayland a click there could land a title bar's
+    height above the control. Always screen coordinates from AT-SPI: Qt 6.4 gives those for
+    WINDOW_COORDS too, Qt 6.8 and later give that relative to the window."""
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     f = extents_scale
-    return round(e.x * f), round(e.y * f), round(e.width * f), round(e.height * f)
+    x, y = e.x * f, e.y * f
+    top = top_level(node)
+    win = x_window_of(top.name) if top is not None else None
+    if win is not None:
+        w = top.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        cx, cy, _, _ = client_rect(win)
+        x, y = cx + (e.x - w.x) * f, cy + (e.y - w.y) * f
+    return round(x), round(y), round(e.width * f), round(e.height * f)
+
+
+def top_level(node):
+    """The window (the accessible object below the application) that holds node, or None."""
+    while node is not None:
+        parent = node.parent
+        if parent is None or parent.getRole() == pyatspi.ROLE_APPLICATION:
+            return node if parent is not None else None
+        node = parent
+    return None
+
+
+# The X window last found for each title: a walk of the whole window tree per control would be
+# slow, and each showing of a window may be a new X window, so a hit is checked again.
+_x_windows = {}
+
+
+def x_window_of(title):
+    """The mapped X window with this title, or None where there is none."""
+    x = xserver.server()
+    win = _x_windows.get(title)
+    try:
+        if win is not None and x.viewable(win) and x.name(win) == title:
+            return win
+    except WindowGone:
+        pass
+    try:
+        win = window(title, timeout=0)
+    except Failure:
+        return None
+    _x_windows[title] = win
+    return win
 
 
 def calibrate(node, win):
