@@ -4,7 +4,7 @@
 // simulated: the margins that arrive late or never, mutter's passing iconic state, metacity's
 // push of the first frame, weston's frame with its shadow, maximising, minimising and a usable
 // area that changes. The desktop stage shows on real window managers that the decisions are
-// right (tst_form's desktop cases, tests/desktop/tst_program.py).
+// right (tst_form's desktop cases, tests/desktop/test_desktop.py).
 #include "placer.h"
 
 #include <QStringList>
@@ -214,6 +214,16 @@ void TestPlacer::decisions_data() {
                } +
                LooksWithoutFrame(10) +
                Steps{{Kind::Look, See(FramedDesign).Framed(Frame).seen, "resize 392x268; return soon"}}
+        << State::Returning;
+    // kwin on a loaded machine frames a window after the looks have ended, and tells of it only
+    // by the frame's extents.
+    QTest::newRow("framed after the looks, told by the extents")
+        << ShownUnframed() + LooksWithoutFrame(9) +
+               Steps{
+                   {Kind::Look, See(Design).seen, ""},
+                   {Kind::FrameTold, See(Design).seen, ""},
+                   {Kind::FrameTold, See(FramedDesign).Framed(Frame).seen, "resize 392x268; return soon"},
+               }
         << State::Returning;
     QTest::newRow("hidden while waiting: no look") << ShownUnframed() +
                                                           Steps{
