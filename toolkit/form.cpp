@@ -94,6 +94,8 @@ Placer::Seen Form::Seen() const {
 
 void Form::Place(Placer::Event::Kind kind, QRect designed) {
     const Placer::Actions act = placer_.Step({kind, designed}, Seen());
+    // The events that these actions send at once are the placer's own, not the program's.
+    const bool outer = std::exchange(placing_, true);
     if (act.setGeometry)
         setGeometry(*act.setGeometry);
     if (act.resize)
@@ -106,6 +108,7 @@ void Form::Place(Placer::Event::Kind kind, QRect designed) {
         QTimer::singleShot(*act.lookIn, this, [this] { Place(Placer::Event::Look); });
     if (act.returnSoon)
         QTimer::singleShot(0, this, [this] { Place(Placer::Event::ReturnDue); });
+    placing_ = outer;
 }
 
 QSize Form::ControlsExtent() const {
@@ -186,7 +189,10 @@ void Form::changeEvent(QEvent* event) {
 
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    Place(Placer::Event::Moved);
+    // QWidget::move and setGeometry send their event at once, the window system's notices come as
+    // spontaneous ones; a window not yet visible gets the events of its moves when it is shown.
+    const bool byProgram = !event->spontaneous() && !placing_ && isVisible();
+    Place(byProgram ? Placer::Event::MovedByProgram : Placer::Event::Moved);
 }
 
 void Form::resizeEvent(QResizeEvent* event) {

@@ -98,6 +98,7 @@ private:
     std::function<void()> pendingBuild_;
     std::function<void()> loadFonts_;
     Placer placer_;
+    bool placing_ = false; // carrying out the placer's actions
     bool screenWatched_ = false;
     QMetaObject::Connection areaChanged_;
 };

@@ -45,6 +45,13 @@ Placer::Actions Placer::Step(const Event& event, const Seen& seen) {
         if (state_ == State::WaitingForFrame || state_ == State::Suspended)
             act.lookIn = 0;
         break;
+    case Event::MovedByProgram:
+        // The place is the program's now: no return takes it back.
+        returnTo_.reset();
+        if (state_ == State::Returning)
+            state_ = State::Settled;
+        LookAtFrame(seen, act);
+        break;
     case Event::StateChanged:
     case Event::Moved:
     case Event::Resized:

@@ -14,7 +14,7 @@
 //   WaitingForFrame  shown; the window manager's frame is not known yet
 //   Suspended        shown and iconic while waiting for the frame: nothing is fitted
 //   Returning        fitted; the frame goes back to the place where it fits once the events
-//                    queued now are handled
+//                    queued now are handled, unless the program moves it first
 //   Settled          size, place and maximised state belong to the user and the window manager,
 //                    also across hiding and showing; kept inside the screen
 //
@@ -42,6 +42,11 @@
 // - weston's XWayland frame extents include its shadow (38 px and more each side), far more than
 //   the design allows for. WaitingForFrame grows the window by what its lowest and rightmost
 //   controls need, as far as the usable area leaves room.
+// - Returning's move comes after the events queued at the fit, and the program may move the window
+//   before that (QWidget::move right after showing it): the return would undo that move. A move
+//   by the program (MovedByProgram) takes the place from then on, in WaitingForFrame and
+//   Returning alike. A move by the window manager is not told from one by the user; the user's
+//   drag would have to be queued before the frame it drags was fitted.
 // - A window manager sizes a maximised or full-screen window itself. WaitingForFrame and
 //   Returning give up their fit and their move (Settled); a move would undo the maximising.
 // - A window shown again maximised is mapped anew, and the window manager restores it on
@@ -79,6 +84,7 @@ public:
             ShownBySystem, // the window system's show event (no longer minimised)
             StateChanged,  // minimised, maximised, full screen or normal
             Moved,
+            MovedByProgram, // the program's own move of the shown window, not the placer's
             Resized,
             Look,         // the look that Actions::lookIn asked for
             FrameTold,    // the window manager has told of the window's frame (its extents)

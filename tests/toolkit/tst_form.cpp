@@ -106,6 +106,15 @@ QRect FrameOnScreen(QWidget* window) {
                                         values[1].trimmed().toInt(), values[3].trimmed().toInt()));
 }
 
+// The window manager's maximised state of the window (_NET_WM_STATE), as the X server has it.
+bool MaximisedOnScreen(QWidget* window) {
+    const QString state =
+        Output(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_STATE")});
+    return state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           state.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
 // Asks the window manager to activate a window as a task bar or Alt+Tab does (_NET_ACTIVE_WINDOW
 // from a pager).
 void ActivateAsTaskBar(QWidget* window) {
@@ -119,7 +128,7 @@ bool QtAgreesWithTheServer(QWidget* window) {
     const auto agree = [window] { return window->geometry() == ClientOnScreen(window); };
     if (!QTest::qWaitFor(agree, 5000))
         return false;
-    QTest::qWait(300);
+    QTest::qWait(WindowManagerAnswer);
     return agree();
 }
 
@@ -201,9 +210,8 @@ private slots:
         t.form->ShowForm();
         QVERIFY(Framed(t.form.get()));
         QTRY_COMPARE(FrameOnScreen(t.form.get()), QRect(200, 150, 400, 300));
-        const QMargins frame(t.form->geometry().left() - 200, t.form->geometry().top() - 150,
-                             600 - 1 - t.form->geometry().right(), 450 - 1 - t.form->geometry().bottom());
-        QVERIFY2(!frame.isNull(), "the window manager gave the window no frame");
+        QVERIFY2(ClientOnScreen(t.form.get()) != QRect(200, 150, 400, 300),
+                 "the window manager gave the window no frame");
 
         // The user's size stays across a move and across hiding and showing, as the X server has
         // it. Each step waits until Qt's copy of the geometry agrees with the server's: it follows
@@ -215,16 +223,31 @@ private slots:
         QVERIFY(QtAgreesWithTheServer(t.form.get()));
         t.form->move(260, 190);
         QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
-        QTest::qWait(300); // no fit undoes the user's size
+        QTest::qWait(PlacerLooks); // no fit or return undoes the user's size and place
         QCOMPARE(ClientOnScreen(t.form.get()).size(), QSize(520, 410));
         const QRect placed = FrameOnScreen(t.form.get());
+        QCOMPARE(placed.topLeft(), QPoint(260, 190));
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
         QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
         QTRY_COMPARE(FrameOnScreen(t.form.get()), placed);
-        QTest::qWait(300); // and no placing moves it afterwards
+        QTest::qWait(PlacerLooks); // and no placing moves it afterwards
         QCOMPARE(FrameOnScreen(t.form.get()), placed);
+    }
+
+    // The program's move right after the window was framed is not taken back by the placer's
+    // return to the designed place, which comes once the events queued at the fit are handled.
+    void aMoveByTheProgramRightAfterTheFrameStands() {
+        if (!OnADesktop())
+            QSKIP("needs an X server with a window manager (TAFEL_DESKTOP_WM)");
+        Window t(200, 150);
+        t.form->ShowForm();
+        QVERIFY(Framed(t.form.get()));
+        t.form->move(260, 190);
+        QTRY_COMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
+        QTest::qWait(PlacerLooks);
+        QCOMPARE(FrameOnScreen(t.form.get()).topLeft(), QPoint(260, 190));
     }
 
     // The design allows for a frame of its own: where the window manager's frame is larger, the
@@ -274,14 +297,18 @@ private slots:
         QTRY_COMPARE(FrameOnScreen(t.form.get()), normal);
         const QRect screen = t.form->screen()->availableGeometry();
         t.form->showMaximized();
+        QTRY_VERIFY(MaximisedOnScreen(t.form.get()));
         QTRY_COMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
-        QTest::qWait(500);
+        QTest::qWait(PlacerLooks); // no fit undoes the maximising
         QCOMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
         t.form->close();
         QTRY_VERIFY(!t.form->isVisible());
         t.form->ShowForm();
-        QTRY_VERIFY(t.form->isMaximized());
+        QTRY_VERIFY(MaximisedOnScreen(t.form.get()));
         QTRY_COMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
+        QTest::qWait(PlacerLooks);
+        QVERIFY(MaximisedOnScreen(t.form.get()));
+        QCOMPARE(FrameOnScreen(t.form.get()).size(), screen.size());
         t.form->showNormal();
         QTRY_COMPARE(FrameOnScreen(t.form.get()), normal);
     }

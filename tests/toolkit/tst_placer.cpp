@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tk::Placer's decisions, event by event, with the frame events that window managers send
 // simulated: the margins that arrive late or never, mutter's passing iconic state, metacity's
-// push of the first frame, weston's frame with its shadow, maximising, minimising and a usable
-// area that changes. The desktop stage shows on real window managers that the decisions are
-// right (tst_form's desktop cases, tests/desktop/test_desktop.py).
+// push of the first frame, weston's frame with its shadow, maximising, minimising, the program's
+// own move and a usable area that changes. The desktop stage shows on real window managers that
+// the decisions are right (tst_form's desktop cases, tests/desktop/test_desktop.py).
 #include "placer.h"
 
 #include <QStringList>
@@ -152,6 +152,26 @@ void TestPlacer::decisions_data() {
                Steps{
                    {Kind::Resized, See(QRect(204, 178, 500, 400)).Framed(Frame).seen, ""},
                    {Kind::Moved, See(QRect(304, 78, 500, 400)).Framed(Frame).seen, ""},
+               }
+        << State::Settled;
+
+    // The program moves the window before the return, or before the frame is known: its place
+    // stands.
+    const QRect movedClient = ClientOf(QRect(260, 190, 400, 300), Frame);
+    QTest::newRow("moved by the program before its return: no return")
+        << ShownUnframed() +
+               Steps{
+                   {Kind::Moved, See(FramedDesign).Framed(Frame).seen, "resize 392x268; return soon"},
+                   {Kind::MovedByProgram, See(movedClient).Framed(Frame).seen, ""},
+                   {Kind::ReturnDue, See(movedClient).Framed(Frame).seen, ""},
+               }
+        << State::Settled;
+    QTest::newRow("moved by the program before it was framed: fitted, no return")
+        << ShownUnframed() +
+               Steps{
+                   {Kind::MovedByProgram, See(QRect(260, 190, 400, 300)).seen, "look in 100"},
+                   {Kind::Moved, See(QRect(264, 218, 400, 300)).Framed(Frame).seen, "resize 392x268"},
+                   {Kind::Look, See(QRect(264, 218, 392, 268)).Framed(Frame).seen, ""},
                }
         << State::Settled;
 
