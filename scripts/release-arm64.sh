@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
-# shellcheck shell=bash disable=SC2016,SC2154 # sourced: cache, root and summary are release-check.sh's
+# shellcheck shell=bash disable=SC2016,SC2154 # sourced: cache, root, display_base and summary are release-check.sh's
 # The arm64 part of the release check (Raspberry Pi OS is Debian for arm64), sourced by
 # scripts/release-check.sh, whose roots and helpers it uses:
 #   - in a fresh amd64 root with arm64 multiarch, only debian/control's build dependencies for
@@ -158,10 +158,9 @@ EOF
 }
 
 # The .deb installed with apt on a fresh arm64 root and started: its version there, then on an
-# X server of this machine until the main menu's window is there (its title, read from the X
-# server).
+# X server of this machine until the main menu's window is there.
 arm64_install_steps() {
-    local qemu=$1 suite=$2 deb=$3 dir display log=$cache/$2-arm64-run.log xvfb run i found=""
+    local qemu=$1 suite=$2 deb=$3 dir rc=0
     dir=$(arm64_fresh_root "$suite" arm64 "$qemu") || { echo "no arm64 root could be made" >&2; return 1; }
     cp "$deb" "$dir/work/"
     in_arm64_root "$qemu" "$dir" "$suite" "set -e; export DEBIAN_FRONTEND=noninteractive
@@ -172,32 +171,12 @@ arm64_install_steps() {
         version=\$(tafelflink --version)
         echo \"tafelflink --version: \$version\"
         [ \"\$version\" = 'Zelm-Tafelflink 1.0' ]" || { cleanup_root "$dir"; return 1; }
-    display=$(. tests/desktop/xsession.sh && xsession_free_display 300)
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$cache/$suite-arm64-xvfb.log" 2>&1 &
-    xvfb=$!
-    in_arm64_root "$qemu" "$dir" "$suite" "DISPLAY=:$display exec tafelflink" >"$log" 2>&1 &
-    run=$!
+    # shellcheck disable=SC2317,SC2031 # run by main_menu_on_x, with its X server's DISPLAY
+    start_program() { in_arm64_root "$qemu" "$dir" "$suite" "DISPLAY=$DISPLAY exec tafelflink"; }
     # Under qemu on a loaded machine the start takes seconds.
-    for ((i = 0; i < 120; i++)); do
-        found=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
-        kill -0 "$run" 2>/dev/null || break
-        sleep 1
-    done
-    # The namespace's unshare ends all in it (--kill-child); $run is the shell that started it.
-    pkill -TERM -P "$run" 2>/dev/null || true
-    kill "$run" 2>/dev/null || true
-    wait "$run" 2>/dev/null || true
-    sleep 1
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    cat "$log"
+    main_menu_on_x "$((display_base + 25))" 120 "$cache/$suite-arm64-run.log" start_program || rc=1
     cleanup_root "$dir"
-    if [ -n "$found" ]; then
-        echo "the main menu's window on the X server, after ${i} s: ${found#"${found%%[! ]*}"}"
-        return 0
-    fi
-    echo "FAILED: the installed arm64 program showed no main menu" >&2
-    return 1
+    return "$rc"
 }
 
 # The arm64 check of a release; its summary line goes to $summary.

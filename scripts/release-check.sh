@@ -25,18 +25,27 @@
 # Prints one summary line per release and exits non-zero when any stage failed. Runs as root (or
 # with sudo): the root is entered with chroot, in mount and PID namespaces of its own, so that
 # nothing started there outlives the check. RELEASE_CHECK_KEEP=1 keeps the root for a look.
+#
+# TAFEL_RELEASE_DISPLAY=N (130): the first of the X display numbers that the check uses, N to
+# about N + 45: the desktop stage N, the bench N + 5, the run command N + 20, the arm64 program
+# N + 25, the downloaded package N + 35, the autopkgtest N + 40 (each the first free one from
+# there). The roots' X servers share this machine's abstract socket names, so one check runs at a
+# time per N (the lock /tmp/tafelflink-release-check-N.lock); checks of other checkouts run at
+# the same time with bases 50 or more apart.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 . scripts/common.sh
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=RELEASE_CHECK_KEEP,CI "$0" "$@"
+    exec sudo --preserve-env=RELEASE_CHECK_KEEP,TAFEL_RELEASE_DISPLAY,CI "$0" "$@"
 fi
 
 ensure_packages mmdebstrap git xvfb x11-utils arch-test
 
 cache=$root/build/releases
+display_base=${TAFEL_RELEASE_DISPLAY:-130}
+[[ $display_base =~ ^[0-9]+$ ]] || { echo "TAFEL_RELEASE_DISPLAY: not a display number: $display_base" >&2; exit 2; }
 mkdir -p "$cache"
 host_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
@@ -141,7 +150,7 @@ check_packages() {
         ensure_packages lintian autopkgtest
         lintian_check /work/package/*.changes
         say 'The autopkgtest against the installed package (null runner)'
-        autopkgtest --no-built-binaries --output-dir /work/autopkgtest /work/package/tafelflink_*.deb /work/tafelflink/ -- null" \
+        autopkgtest --no-built-binaries --env=TAFEL_DESKTOP_DISPLAY=$((display_base + 40)) --output-dir /work/autopkgtest /work/package/tafelflink_*.deb /work/tafelflink/ -- null" \
         2>&1 | sed -u "s/^/[$suite packages] /" | tee "$cache/$suite-packages.log" || verdict=FAILED
     rm -rf "$cache/$suite-packages.out"
     if [ -d "$dir/work/package" ]; then
@@ -156,19 +165,21 @@ check_packages() {
     [ "$verdict" = ok ]
 }
 
-# The README's run command in the fresh root $1: scripts/run.sh starts the trainer on an X server
-# of this machine (tests/desktop/xsession.sh's Xvfb; the root reaches its socket, which is
-# abstract), and once the main menu's window is there, by its title, the root's processes end.
-check_run_command() {
-    local dir=$1 suite=$2 log=$cache/$2-run.log
+# Runs the command "$4 ..." in the background against an X server of this machine (Xvfb, on the
+# first free display from $1; the roots reach its socket, which is abstract) with DISPLAY set,
+# its output in $3, until the main menu's window is there (its title, read from the X server) or
+# $2 seconds have passed; then the command ends (the unshare of its root ends all in it), before
+# the X server does. Prints the command's output and the window's line.
+main_menu_on_x() {
+    local first=$1 timeout=$2 log=$3
+    shift 3
     (
         . tests/desktop/xsession.sh
-        XSESSION_BUS=no xsession_start "$(xsession_free_display 150)" none || exit 1
-        in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=$DISPLAY scripts/run.sh" >"$log" 2>&1 &
+        XSESSION_BUS=no xsession_start "$(xsession_free_display "$first")" none || exit 1
+        "$@" >"$log" 2>&1 &
         run=$!
         found=""
-        # The packages, the build and the start: up to 20 minutes on a slow machine.
-        for ((i = 0; i < 1200; i++)); do
+        for ((i = 0; i < timeout; i++)); do
             found=$(xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
             kill -0 "$run" 2>/dev/null || break
             sleep 1
@@ -180,14 +191,23 @@ check_run_command() {
         # The program ends with the root's processes, before its X server does.
         sleep 1
         xsession_stop
-        sed "s/^/[$suite run] /" "$log"
+        cat "$log"
         if [ -n "$found" ]; then
-            echo "[$suite run] the main menu's window: ${found#"${found%%[! ]*}"}"
+            echo "the main menu's window on $DISPLAY after $i s: ${found#"${found%%[! ]*}"}"
             exit 0
         fi
-        echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
+        echo "FAILED: no main menu's window on $DISPLAY within $timeout s" >&2
         exit 1
     )
+}
+
+# The README's run command in the fresh root $1: scripts/run.sh starts the trainer (the packages,
+# the build and the start: up to 20 minutes on a slow machine).
+check_run_command() {
+    local dir=$1 suite=$2
+    # shellcheck disable=SC2317,SC2031 # run by main_menu_on_x, with its X server's DISPLAY
+    run_command() { in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=$DISPLAY scripts/run.sh"; }
+    main_menu_on_x "$((display_base + 20))" 1200 "$cache/$suite-run.log" run_command 2>&1 | sed -u "s/^/[$suite run] /"
 }
 
 # The run command, then the release's own stages of the test command, in a fresh root; the
@@ -209,7 +229,7 @@ check_release() {
     fi
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
-        TAFEL_STAGES='30-desktop 35-bench 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 BENCH_DISPLAY=135 TAFEL_PACKAGE_DIR=$package_dir \
+        TAFEL_STAGES='30-desktop 35-bench 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=$display_base BENCH_DISPLAY=$((display_base + 5)) TAFEL_PACKAGE_DIR=$package_dir \
         TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee -a "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true
@@ -246,7 +266,7 @@ check_host_package() {
     cp scripts/common.sh scripts/check-package.sh "$dir/work/tafelflink/scripts/"
     cp tests/desktop/xsession.sh "$dir/work/tafelflink/tests/desktop/"
     local verdict=ok
-    in_root "$dir" "$suite" "cd /work/tafelflink && bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
+    in_root "$dir" "$suite" "cd /work/tafelflink && TAFEL_DESKTOP_DISPLAY=$((display_base + 35)) bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
         sed -u "s/^/[$suite, $host_codename package] /" | tee "$cache/$suite-package.log" || { verdict=FAILED; rc=1; }
     echo "Debian $suite: the package built on Debian $host_codename installed and started: $verdict in $(duration $((SECONDS - start)))" >>"$summary"
     cleanup_root "$dir"
@@ -268,9 +288,9 @@ if [ "${1:-}" = --arm64 ]; then
     shift
 fi
 [ $# -gt 0 ] || set -- 13
-# One release check at a time on a machine: the X servers in the roots share the host's abstract
-# socket names, so two roots' servers on one display number would collide.
-exec 8>/tmp/tafelflink-release-check.lock
+# One release check at a time per display base: the X servers in the roots share the host's
+# abstract socket names, so two roots' servers on one display number would collide.
+exec 8>"/tmp/tafelflink-release-check-$display_base.lock"
 flock 8
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
