@@ -196,7 +196,11 @@ main_menu_on_x() {
             echo "the main menu's window on $DISPLAY after $i s: ${found#"${found%%[! ]*}"}"
             exit 0
         fi
-        echo "FAILED: no main menu's window on $DISPLAY within $timeout s" >&2
+        if [ "$i" -lt "$timeout" ]; then
+            echo "FAILED: the command ended after $i s, with no main menu's window on $DISPLAY" >&2
+        else
+            echo "FAILED: no main menu's window on $DISPLAY within $timeout s" >&2
+        fi
         exit 1
     )
 }
