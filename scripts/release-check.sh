@@ -13,16 +13,22 @@
 #     the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
 # the package that the package stage built here on the host (build/package, the one .deb a
-# teacher downloads) is also installed on a third fresh root and started. On request (--arm64),
-# Debian 12 and 13 are checked for arm64 (Raspberry Pi OS) instead: the cross build, its tests
-# under qemu and the arm64 packages, installed on an arm64 root (scripts/release-arm64.sh). It is
-# not part of the test command: its roots and the emulated install would about double its time.
+# teacher downloads) is also installed on a third fresh root and started.
+#
+# arm64 (Raspberry Pi OS, Debian 12 and 13; scripts/release-arm64.sh): the cross build with
+# warnings as errors, its logic, offscreen and docs tests under qemu and the arm64 packages, in a
+# root of their own; the .deb installed on an arm64 root and started. --arm64 checks only that,
+# with two builds: the test tree (the test preset) and the packages' own. TAFEL_ARM64="13" adds
+# it to the named releases among those checked, with one build (TAFEL_ARM64_BUILDS=one): the
+# packages' build with warnings as errors and the same tests run in it by dh_auto_test, so that
+# the tested program is the packaged one; what it leaves out is the test preset's build type.
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
 #   scripts/release-check.sh --arm64 RELEASE ...  only the arm64 part of those releases
+#   TAFEL_ARM64="13" scripts/release-check.sh 13  Debian 13, then its arm64 part (one build)
 #   scripts/release-check.sh --shell RELEASE  a shell in the last root of that release, kept
 #
-# Prints one summary line per release and exits non-zero when any stage failed. Runs as root (or
+# Prints one summary line per release and architecture and exits non-zero when any stage failed. Runs as root (or
 # with sudo): the root is entered with chroot, in mount and PID namespaces of its own, so that
 # nothing started there outlives the check. RELEASE_CHECK_KEEP=1 keeps the root for a look.
 #
@@ -38,7 +44,7 @@ cd "$root"
 . scripts/common.sh
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=RELEASE_CHECK_KEEP,TAFEL_RELEASE_DISPLAY,CI "$0" "$@"
+    exec sudo --preserve-env=RELEASE_CHECK_KEEP,TAFEL_RELEASE_DISPLAY,TAFEL_ARM64,TAFEL_ARM64_BUILDS,CI "$0" "$@"
 fi
 
 ensure_packages mmdebstrap git xvfb x11-utils arch-test
@@ -292,6 +298,14 @@ if [ "${1:-}" = --arm64 ]; then
     shift
 fi
 [ $# -gt 0 ] || set -- 13
+case ${TAFEL_ARM64_BUILDS:-one} in
+one | two) ;;
+*) echo "TAFEL_ARM64_BUILDS: one or two, not ${TAFEL_ARM64_BUILDS}" >&2; exit 2 ;;
+esac
+arm64_suites=""
+for release in ${TAFEL_ARM64:-}; do
+    arm64_suites+=" $(codename_of "$release")"
+done
 # One release check at a time per display base: the X servers in the roots share the host's
 # abstract socket names, so two roots' servers on one display number would collide.
 exec 8>"/tmp/tafelflink-release-check-$display_base.lock"
@@ -309,9 +323,15 @@ for release in "$@"; do
         fi
     fi
     # Raspberry Pi OS follows Debian's stable releases.
+    builds=""
     if [ "$only_arm64" = yes ]; then
+        builds=${TAFEL_ARM64_BUILDS:-two}
+    elif [[ " $arm64_suites " == *" $suite "* ]]; then
+        builds=${TAFEL_ARM64_BUILDS:-one}
+    fi
+    if [ -n "$builds" ]; then
         if [ "$suite" = trixie ] || [ "$suite" = bookworm ]; then
-            check_arm64 "$suite" || status=1
+            check_arm64 "$suite" "$builds" || status=1
         else
             echo "Debian $suite arm64: not checked: Raspberry Pi OS follows Debian 12 and 13" >>"$summary"
         fi
