@@ -190,7 +190,12 @@ main_menu_on_x() {
             kill -0 "$run" 2>/dev/null || break
             sleep 1
         done
-        # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
+        # The init of the root's PID namespace, the child of its unshare ($run or a child of it),
+        # ends all in it. (unshare's --kill-child does not hold in a user namespace: the kernel
+        # forgets the parent's death signal when a program gains capabilities there.)
+        for pid in "$run" $(pgrep -P "$run"); do
+            [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != unshare ] || pkill -KILL -P "$pid" 2>/dev/null || true
+        done
         pkill -TERM -P "$run" 2>/dev/null || true
         kill "$run" 2>/dev/null || true
         wait "$run" 2>/dev/null || true
