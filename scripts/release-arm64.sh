@@ -8,7 +8,10 @@
 #     (cmake/aarch64-linux-gnu.cmake) and warnings as errors; the logic, offscreen and docs tests
 #     run under qemu-user 10 or later as CTest's emulator (Debian 13's own, Debian 12's from its
 #     backports: 7.2 cannot start the child processes of Qt); the arm64 packages built with
-#     dpkg-buildpackage --host-arch arm64, and the .deb checked to hold an arm64 program;
+#     dpkg-buildpackage --host-arch arm64, and the .deb checked to hold an arm64 program (with
+#     one build, as the test command asks for: only the packages' build, with warnings as errors
+#     and its logic and offscreen tests, which dh_auto_test runs under the same qemu, then the
+#     docs tests in its tree; each test of these labels must have passed);
 #   - in a fresh arm64 root, run under the same qemu, the .deb installed with apt and started:
 #     --version, then on an X server of this machine (Xvfb) until the main menu's window is there.
 # Not on arm64, as they do not depend on the architecture: the format, licence, fuzz, sanitizer,

@@ -202,7 +202,8 @@ main_menu_on_x() {
         # The program ends with the root's processes, before its X server does.
         sleep 1
         xsession_stop
-        cat "$log"
+        # Without unshare's complaint of its child's SIGKILL.
+        grep -v '^unshare: sigprocmask unblock failed' "$log" || true
         if [ -n "$found" ]; then
             echo "the main menu's window on $DISPLAY after $i s: ${found#"${found%%[! ]*}"}"
             exit 0
