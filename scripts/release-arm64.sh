@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 Velloran
 # SPDX-License-Identifier: GPL-3.0-or-later
-# shellcheck shell=bash disable=SC2016,SC2154 # sourced: cache, root and summary are release-check.sh's
+# shellcheck shell=bash disable=SC2016,SC2154 # sourced: cache, root, display_base and summary are release-check.sh's
 # The arm64 part of the release check (Raspberry Pi OS is Debian for arm64), sourced by
 # scripts/release-check.sh, whose roots and helpers it uses:
 #   - in a fresh amd64 root with arm64 multiarch, only debian/control's build dependencies for
@@ -8,7 +8,10 @@
 #     (cmake/aarch64-linux-gnu.cmake) and warnings as errors; the logic, offscreen and docs tests
 #     run under qemu-user 10 or later as CTest's emulator (Debian 13's own, Debian 12's from its
 #     backports: 7.2 cannot start the child processes of Qt); the arm64 packages built with
-#     dpkg-buildpackage --host-arch arm64, and the .deb checked to hold an arm64 program;
+#     dpkg-buildpackage --host-arch arm64, and the .deb checked to hold an arm64 program (with
+#     one build, as the test command asks for: only the packages' build, with warnings as errors
+#     and its logic and offscreen tests, which dh_auto_test runs under the same qemu, then the
+#     docs tests in its tree; each test of these labels must have passed);
 #   - in a fresh arm64 root, run under the same qemu, the .deb installed with apt and started:
 #     --version, then on an X server of this machine (Xvfb) until the main menu's window is there.
 # Not on arm64, as they do not depend on the architecture: the format, licence, fuzz, sanitizer,
@@ -36,6 +39,11 @@ arm64_tarball() {
         { cat "$cache/$suite-arm64-$kind.mmdebstrap.log" >&2; rm -f "$tarball.part"; return 1; }
     mv "$tarball.part" "$tarball"
     echo "$tarball"
+}
+
+# Sets root_state to "made" when the root's tarball is still to be made, else "cached".
+arm64_root_state() {
+    [ -f "$cache/$1-arm64-$2.tar" ] && root_state=cached || root_state=made
 }
 
 arm64_fresh_root() {
@@ -96,8 +104,10 @@ in_arm64_root() {
 
 # What the cross root does: the build dependencies, the test tree and its tests under qemu, the
 # arm64 packages. Each step's result is a line "STEP ok|FAILED SECONDS [NOTE]" in /work/steps.
+# With $3 = one, the build is made once: the packages' own build, with warnings as errors, and
+# its tests (dh_auto_test, under qemu through debian/rules), then the docs tests in its tree.
 arm64_cross_steps() {
-    local suite=$1 archive=$2
+    local suite=$1 archive=$2 builds=${3:-two}
     cat <<EOF
 set -uo pipefail
 cd /work/tafelflink && . scripts/common.sh
@@ -141,6 +151,31 @@ packages() {
     say 'The arm64 packages of the source package (dpkg-buildpackage --host-arch arm64)'
     DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --host-arch arm64 -Pcross,nocheck -us -uc -b >/work/package.log 2>&1 ||
         { tail -n 60 /work/package.log; return 1; }
+    check_debs
+}
+packages_tested() {
+    say 'The arm64 packages of the source package with warnings as errors, and their logic and offscreen tests under qemu (dpkg-buildpackage --host-arch arm64)'
+    DEB_BUILD_OPTIONS="parallel=\$(nproc)" DEB_CFLAGS_APPEND=-Werror DEB_CXXFLAGS_APPEND=-Werror \
+        dpkg-buildpackage --host-arch arm64 -Pcross -us -uc -b >/work/package.log 2>&1 ||
+        { tail -n 80 /work/package.log; return 1; }
+    check_debs
+}
+packages_tests() {
+    local tree=obj-aarch64-linux-gnu expected ran rc=0
+    say "The tests of the packages' build under \$(cat /work/qemu-version), and its docs tests"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|Total Test time' /work/package.log
+    expected=\$(ctest --test-dir \$tree -N -L '^(logic|offscreen)' | grep -c 'Test *#')
+    ran=\$(grep -Ec '^ *[0-9]+/[0-9]+ Test +#.* Passed' /work/package.log)
+    echo "\$ran of the \$expected logic and offscreen tests passed in the packages' build"
+    [ "\$ran" -eq "\$expected" ] && [ "\$expected" -gt 0 ] || rc=1
+    grep -E '^[^ :]+:[0-9]+:[0-9]+: warning:' /work/package.log && rc=1
+    ctest --test-dir \$tree --output-on-failure -L docs >/work/docs-ctest.log 2>&1 || rc=1
+    cat /work/docs-ctest.log
+    ! grep -Eq 'Skipped|Not Run|\*\*\*|No tests were found' /work/docs-ctest.log || rc=1
+    echo "Not on arm64 (they do not depend on the architecture): \$(ctest --test-dir \$tree -N -LE 'logic|offscreen|docs' | grep -c 'Test *#') tests of the desktop, atspi and monkey labels"
+    return \$rc
+}
+check_debs() {
     mkdir -p /work/package && mv /work/*.deb /work/*.buildinfo /work/*.changes /work/package/
     ls /work/package
     local deb arch
@@ -152,16 +187,19 @@ packages() {
     readelf -h /work/unpacked/usr/bin/tafelflink | grep Machine
     [ "\$arch" = arm64 ] && readelf -h /work/unpacked/usr/bin/tafelflink | grep -q 'Machine: *AArch64'
 }
-step dependencies dependencies && step build build && step tests tests
-step packages packages
+if [ $builds = one ]; then
+    step dependencies dependencies && step packages packages_tested && step tests packages_tests
+else
+    step dependencies dependencies && step build build && step tests tests
+    step packages packages
+fi
 EOF
 }
 
 # The .deb installed with apt on a fresh arm64 root and started: its version there, then on an
-# X server of this machine until the main menu's window is there (its title, read from the X
-# server).
+# X server of this machine until the main menu's window is there.
 arm64_install_steps() {
-    local qemu=$1 suite=$2 deb=$3 dir display log=$cache/$2-arm64-run.log xvfb run i found=""
+    local qemu=$1 suite=$2 deb=$3 dir rc=0
     dir=$(arm64_fresh_root "$suite" arm64 "$qemu") || { echo "no arm64 root could be made" >&2; return 1; }
     cp "$deb" "$dir/work/"
     in_arm64_root "$qemu" "$dir" "$suite" "set -e; export DEBIAN_FRONTEND=noninteractive
@@ -172,42 +210,27 @@ arm64_install_steps() {
         version=\$(tafelflink --version)
         echo \"tafelflink --version: \$version\"
         [ \"\$version\" = 'Zelm-Tafelflink 1.0' ]" || { cleanup_root "$dir"; return 1; }
-    display=$(. tests/desktop/xsession.sh && xsession_free_display 300)
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$cache/$suite-arm64-xvfb.log" 2>&1 &
-    xvfb=$!
-    in_arm64_root "$qemu" "$dir" "$suite" "DISPLAY=:$display exec tafelflink" >"$log" 2>&1 &
-    run=$!
+    # shellcheck disable=SC2317,SC2031 # run by main_menu_on_x, with its X server's DISPLAY
+    start_program() { in_arm64_root "$qemu" "$dir" "$suite" "DISPLAY=$DISPLAY exec tafelflink"; }
     # Under qemu on a loaded machine the start takes seconds.
-    for ((i = 0; i < 120; i++)); do
-        found=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
-        kill -0 "$run" 2>/dev/null || break
-        sleep 1
-    done
-    # The namespace's unshare ends all in it (--kill-child); $run is the shell that started it.
-    pkill -TERM -P "$run" 2>/dev/null || true
-    kill "$run" 2>/dev/null || true
-    wait "$run" 2>/dev/null || true
-    sleep 1
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    cat "$log"
+    main_menu_on_x "$((display_base + 25))" 120 "$cache/$suite-arm64-run.log" start_program || rc=1
     cleanup_root "$dir"
-    if [ -n "$found" ]; then
-        echo "the main menu's window on the X server, after ${i} s: ${found#"${found%%[! ]*}"}"
-        return 0
-    fi
-    echo "FAILED: the installed arm64 program showed no main menu" >&2
-    return 1
+    return "$rc"
 }
 
-# The arm64 check of a release; its summary line goes to $summary.
+# The arm64 check of a release; its summary line goes to $summary. $2 = one: the build made once
+# (arm64_cross_steps).
 check_arm64() {
-    local suite=$1 dir start=$SECONDS archive rc=0 steps="" qemu log=$cache/$1-arm64.log
+    local suite=$1 builds=${2:-two} dir start=$SECONDS archive rc=0 steps="" qemu log=$cache/$1-arm64.log
     say "Debian $suite arm64: the cross build and its tests under qemu, the arm64 packages, installed on an arm64 root"
     archive=$(debian_archive)
+    # The roots' times, for the summary: "made" (mmdebstrap) or "cached" (only unpacked).
+    local roots_made=() step_start=$SECONDS
+    arm64_root_state "$suite" cross
     dir=$(arm64_fresh_root "$suite" cross) || { echo "Debian $suite arm64: FAILED: no root could be made" >>"$summary"; return 1; }
+    roots_made+=("cross root $root_state $(duration $((SECONDS - step_start)))")
     git clone -q --no-hardlinks "$root" "$dir/work/tafelflink"
-    in_root "$dir" "$suite" "$(arm64_cross_steps "$suite" "$archive")" 2>&1 | sed -u "s/^/[$suite arm64] /" | tee "$log" || true
+    in_root "$dir" "$suite" "$(arm64_cross_steps "$suite" "$archive" "$builds")" 2>&1 | sed -u "s/^/[$suite arm64] /" | tee "$log" || true
     [ -f "$dir/work/steps" ] || : >"$dir/work/steps"
     rm -rf "$cache/$suite-arm64.out"
     mkdir -p "$cache/$suite-arm64.out"
@@ -219,13 +242,28 @@ check_arm64() {
     deb=$(find "$cache/$suite-arm64.out" -name "tafelflink_*_arm64.deb" | head -n 1)
     if [ -n "$deb" ] && grep -q '^packages ok' "$dir/work/steps"; then
         say "Debian $suite arm64: $(basename "$deb") installed with apt on a fresh arm64 root (under qemu) and started"
-        if arm64_install_steps "$qemu" "$suite" "$deb" 2>&1 | sed -u "s/^/[$suite arm64 install] /" | tee -a "$log"; then
+        arm64_root_state "$suite" arm64
+        step_start=$SECONDS
+        if arm64_tarball "$suite" arm64 "$qemu" >/dev/null; then
+            roots_made+=("arm64 root $root_state $(duration $((SECONDS - step_start)))")
+        else
+            roots_made+=("arm64 root FAILED $(duration $((SECONDS - step_start)))")
+            rc=1
+        fi
+        install_start=$SECONDS
+        if [ "$rc" -ne 0 ]; then
+            : # no root to install into
+        elif arm64_install_steps "$qemu" "$suite" "$deb" 2>&1 | sed -u "s/^/[$suite arm64 install] /" | tee -a "$log"; then
             echo "install ok $((SECONDS - install_start))" >>"$dir/work/steps"
         else
             echo "install FAILED $((SECONDS - install_start))" >>"$dir/work/steps"
         fi
     fi
-    for step in dependencies build tests packages install; do
+    steps="${roots_made[0]}"
+    local step_names=(dependencies build tests packages install) kind=""
+    [ "$builds" = two ] || { step_names=(dependencies packages tests install); kind=", the packages' build only"; }
+    for step in "${step_names[@]}"; do
+        [ "$step" != install ] || [ -z "${roots_made[1]:-}" ] || steps+=", ${roots_made[1]}"
         read -r _ verdict seconds < <(grep "^$step " "$dir/work/steps" || echo "$step -") || true
         case $verdict in
         ok) steps+="${steps:+, }$step ok $(duration "$seconds")" ;;
@@ -237,7 +275,7 @@ check_arm64() {
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev:arm64 2>/dev/null" | sed 's/[+-].*//') || true
     os=$(in_root "$dir" "$suite" '. /etc/os-release; echo "$PRETTY_NAME"' 2>/dev/null) || true
     qemu_version=$(sed -n 's/.*version \([0-9.]*\).*/\1/p' "$dir/work/qemu-version" 2>/dev/null) || true
-    echo "Debian $suite arm64 (${os:-?}, Qt ${qt:-?}, qemu ${qemu_version:-?}): $([ "$rc" -eq 0 ] && echo passed || echo FAILED) in $(duration $((SECONDS - start))): $steps" >>"$summary"
+    echo "Debian $suite arm64 (${os:-?}, Qt ${qt:-?}, qemu ${qemu_version:-?}$kind): $([ "$rc" -eq 0 ] && echo passed || echo FAILED) in $(duration $((SECONDS - start))): $steps" >>"$summary"
     [ "$rc" -eq 0 ] || failed_lines "$log" >>"$summary"
     cleanup_root "$dir"
     return "$rc"

@@ -13,30 +13,45 @@
 #     the package stage, which checks the packages of the first root.
 # A root starts from a minbase tarball (mmdebstrap), cached under build/releases/. For Debian 13
 # the package that the package stage built here on the host (build/package, the one .deb a
-# teacher downloads) is also installed on a third fresh root and started. On request (--arm64),
-# Debian 12 and 13 are checked for arm64 (Raspberry Pi OS) instead: the cross build, its tests
-# under qemu and the arm64 packages, installed on an arm64 root (scripts/release-arm64.sh). It is
-# not part of the test command: its roots and the emulated install would about double its time.
+# teacher downloads) is also installed on a third fresh root and started.
+#
+# arm64 (Raspberry Pi OS, Debian 12 and 13; scripts/release-arm64.sh): the cross build with
+# warnings as errors, its logic, offscreen and docs tests under qemu and the arm64 packages, in a
+# root of their own; the .deb installed on an arm64 root and started. --arm64 checks only that,
+# with two builds: the test tree (the test preset) and the packages' own. TAFEL_ARM64="13" adds
+# it to the named releases among those checked, with one build (TAFEL_ARM64_BUILDS=one): the
+# packages' build with warnings as errors and the same tests run in it by dh_auto_test, so that
+# the tested program is the packaged one; what it leaves out is the test preset's build type.
 #
 #   scripts/release-check.sh [RELEASE ...]    RELEASE: 13 or trixie (default), testing, 12, ...
 #   scripts/release-check.sh --arm64 RELEASE ...  only the arm64 part of those releases
+#   TAFEL_ARM64="13" scripts/release-check.sh 13  Debian 13, then its arm64 part (one build)
 #   scripts/release-check.sh --shell RELEASE  a shell in the last root of that release, kept
 #
-# Prints one summary line per release and exits non-zero when any stage failed. Runs as root (or
+# Prints one summary line per release and architecture and exits non-zero when any stage failed. Runs as root (or
 # with sudo): the root is entered with chroot, in mount and PID namespaces of its own, so that
 # nothing started there outlives the check. RELEASE_CHECK_KEEP=1 keeps the root for a look.
+#
+# TAFEL_RELEASE_DISPLAY=N (130): the first of the X display numbers that the check uses, N to
+# about N + 45: the desktop stage N, the bench N + 5, the run command N + 20, the arm64 program
+# N + 25, the downloaded package N + 35, the autopkgtest N + 40 (each the first free one from
+# there). The roots' X servers share this machine's abstract socket names, so one check runs at a
+# time per N (the lock /tmp/tafelflink-release-check-N.lock); checks of other checkouts run at
+# the same time with bases 50 or more apart.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 . scripts/common.sh
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=RELEASE_CHECK_KEEP,CI "$0" "$@"
+    exec sudo --preserve-env=RELEASE_CHECK_KEEP,TAFEL_RELEASE_DISPLAY,TAFEL_ARM64,TAFEL_ARM64_BUILDS,CI "$0" "$@"
 fi
 
 ensure_packages mmdebstrap git xvfb x11-utils arch-test
 
 cache=$root/build/releases
+display_base=${TAFEL_RELEASE_DISPLAY:-130}
+[[ $display_base =~ ^[0-9]+$ ]] || { echo "TAFEL_RELEASE_DISPLAY: not a display number: $display_base" >&2; exit 2; }
 mkdir -p "$cache"
 host_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
@@ -141,7 +156,7 @@ check_packages() {
         ensure_packages lintian autopkgtest
         lintian_check /work/package/*.changes
         say 'The autopkgtest against the installed package (null runner)'
-        autopkgtest --no-built-binaries --output-dir /work/autopkgtest /work/package/tafelflink_*.deb /work/tafelflink/ -- null" \
+        autopkgtest --no-built-binaries --env=TAFEL_DESKTOP_DISPLAY=$((display_base + 40)) --output-dir /work/autopkgtest /work/package/tafelflink_*.deb /work/tafelflink/ -- null" \
         2>&1 | sed -u "s/^/[$suite packages] /" | tee "$cache/$suite-packages.log" || verdict=FAILED
     rm -rf "$cache/$suite-packages.out"
     if [ -d "$dir/work/package" ]; then
@@ -156,38 +171,59 @@ check_packages() {
     [ "$verdict" = ok ]
 }
 
-# The README's run command in the fresh root $1: scripts/run.sh starts the trainer on an X server
-# of this machine (tests/desktop/xsession.sh's Xvfb; the root reaches its socket, which is
-# abstract), and once the main menu's window is there, by its title, the root's processes end.
-check_run_command() {
-    local dir=$1 suite=$2 log=$cache/$2-run.log
+# Runs the command "$4 ..." in the background against an X server of this machine (Xvfb, on the
+# first free display from $1; the roots reach its socket, which is abstract) with DISPLAY set,
+# its output in $3, until the main menu's window is there (its title, read from the X server) or
+# $2 seconds have passed; then the command ends (the unshare of its root ends all in it), before
+# the X server does. Prints the command's output and the window's line.
+main_menu_on_x() {
+    local first=$1 timeout=$2 log=$3
+    shift 3
     (
         . tests/desktop/xsession.sh
-        XSESSION_BUS=no xsession_start "$(xsession_free_display 150)" none || exit 1
-        in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=$DISPLAY scripts/run.sh" >"$log" 2>&1 &
+        XSESSION_BUS=no xsession_start "$(xsession_free_display "$first")" none || exit 1
+        "$@" >"$log" 2>&1 &
         run=$!
         found=""
-        # The packages, the build and the start: up to 20 minutes on a slow machine.
-        for ((i = 0; i < 1200; i++)); do
+        for ((i = 0; i < timeout; i++)); do
             found=$(xwininfo -root -tree 2>/dev/null | grep '"Zelm-Tafelflink  1.0"') && break
             kill -0 "$run" 2>/dev/null || break
             sleep 1
         done
-        # The root's unshare ends it all (--kill-child), whether it is $run itself or its child.
+        # The init of the root's PID namespace, the child of its unshare ($run or a child of it),
+        # ends all in it. (unshare's --kill-child does not hold in a user namespace: the kernel
+        # forgets the parent's death signal when a program gains capabilities there.)
+        for pid in "$run" $(pgrep -P "$run"); do
+            [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != unshare ] || pkill -KILL -P "$pid" 2>/dev/null || true
+        done
         pkill -TERM -P "$run" 2>/dev/null || true
         kill "$run" 2>/dev/null || true
         wait "$run" 2>/dev/null || true
         # The program ends with the root's processes, before its X server does.
         sleep 1
         xsession_stop
-        sed "s/^/[$suite run] /" "$log"
+        # Without unshare's complaint of its child's SIGKILL.
+        grep -v '^unshare: sigprocmask unblock failed' "$log" || true
         if [ -n "$found" ]; then
-            echo "[$suite run] the main menu's window: ${found#"${found%%[! ]*}"}"
+            echo "the main menu's window on $DISPLAY after $i s: ${found#"${found%%[! ]*}"}"
             exit 0
         fi
-        echo "[$suite run] FAILED: scripts/run.sh showed no main menu" >&2
+        if [ "$i" -lt "$timeout" ]; then
+            echo "FAILED: the command ended after $i s, with no main menu's window on $DISPLAY" >&2
+        else
+            echo "FAILED: no main menu's window on $DISPLAY within $timeout s" >&2
+        fi
         exit 1
     )
+}
+
+# The README's run command in the fresh root $1: scripts/run.sh starts the trainer (the packages,
+# the build and the start: up to 20 minutes on a slow machine).
+check_run_command() {
+    local dir=$1 suite=$2
+    # shellcheck disable=SC2317,SC2031 # run by main_menu_on_x, with its X server's DISPLAY
+    run_command() { in_root "$dir" "$suite" "cd /work/tafelflink && DISPLAY=$DISPLAY scripts/run.sh"; }
+    main_menu_on_x "$((display_base + 20))" 1200 "$cache/$suite-run.log" run_command 2>&1 | sed -u "s/^/[$suite run] /"
 }
 
 # The run command, then the release's own stages of the test command, in a fresh root; the
@@ -209,7 +245,7 @@ check_release() {
     fi
     # Other display numbers than the host's stages, whose X servers share the abstract sockets.
     in_root "$dir" "$suite" "cd /work/tafelflink &&
-        TAFEL_STAGES='30-desktop 35-bench 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=130 BENCH_DISPLAY=135 TAFEL_PACKAGE_DIR=$package_dir \
+        TAFEL_STAGES='30-desktop 35-bench 50-package' TAFEL_RELEASES= TAFEL_DESKTOP_DISPLAY=$display_base BENCH_DISPLAY=$((display_base + 5)) TAFEL_PACKAGE_DIR=$package_dir \
         TAFEL_SUMMARY=/work/summary bash scripts/test.sh" 2>&1 | sed -u "s/^/[$suite] /" | tee -a "$cache/$suite.log" || true
     local qt stages verdict
     qt=$(in_root "$dir" "$suite" "dpkg-query -W -f='\${Version}' qt6-base-dev 2>/dev/null" | sed 's/[+-].*//') || true
@@ -246,7 +282,7 @@ check_host_package() {
     cp scripts/common.sh scripts/check-package.sh "$dir/work/tafelflink/scripts/"
     cp tests/desktop/xsession.sh "$dir/work/tafelflink/tests/desktop/"
     local verdict=ok
-    in_root "$dir" "$suite" "cd /work/tafelflink && bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
+    in_root "$dir" "$suite" "cd /work/tafelflink && TAFEL_DESKTOP_DISPLAY=$((display_base + 35)) bash scripts/check-package.sh /work/$(basename "$deb")" 2>&1 |
         sed -u "s/^/[$suite, $host_codename package] /" | tee "$cache/$suite-package.log" || { verdict=FAILED; rc=1; }
     echo "Debian $suite: the package built on Debian $host_codename installed and started: $verdict in $(duration $((SECONDS - start)))" >>"$summary"
     cleanup_root "$dir"
@@ -268,9 +304,17 @@ if [ "${1:-}" = --arm64 ]; then
     shift
 fi
 [ $# -gt 0 ] || set -- 13
-# One release check at a time on a machine: the X servers in the roots share the host's abstract
-# socket names, so two roots' servers on one display number would collide.
-exec 8>/tmp/tafelflink-release-check.lock
+case ${TAFEL_ARM64_BUILDS:-one} in
+one | two) ;;
+*) echo "TAFEL_ARM64_BUILDS: one or two, not ${TAFEL_ARM64_BUILDS}" >&2; exit 2 ;;
+esac
+arm64_suites=""
+for release in ${TAFEL_ARM64:-}; do
+    arm64_suites+=" $(codename_of "$release")"
+done
+# One release check at a time per display base: the X servers in the roots share the host's
+# abstract socket names, so two roots' servers on one display number would collide.
+exec 8>"/tmp/tafelflink-release-check-$display_base.lock"
 flock 8
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
@@ -285,9 +329,15 @@ for release in "$@"; do
         fi
     fi
     # Raspberry Pi OS follows Debian's stable releases.
+    builds=""
     if [ "$only_arm64" = yes ]; then
+        builds=${TAFEL_ARM64_BUILDS:-two}
+    elif [[ " $arm64_suites " == *" $suite "* ]]; then
+        builds=${TAFEL_ARM64_BUILDS:-one}
+    fi
+    if [ -n "$builds" ]; then
         if [ "$suite" = trixie ] || [ "$suite" = bookworm ]; then
-            check_arm64 "$suite" || status=1
+            check_arm64 "$suite" "$builds" || status=1
         else
             echo "Debian $suite arm64: not checked: Raspberry Pi OS follows Debian 12 and 13" >>"$summary"
         fi

@@ -7,6 +7,8 @@
 # Debian 13 (scripts/release-check.sh).
 #   TAFEL_STAGES="30-desktop 50-package"  only these stages of scripts/test.d (default: all)
 #   TAFEL_RELEASES="13 testing"           the releases of the release check ("" for none)
+#   TAFEL_ARM64="13"                      the release check also checks these of them for arm64,
+#                                         with one build (default: none)
 #   TAFEL_SUMMARY=FILE                    one line per stage, "NAME ok|FAILED TIME", also written there
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -53,10 +53,14 @@ xsession_socket_dir() {
     [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix || [ -d /tmp/.X11-unix ]
 }
 
-# The first display number from $1 on that no X server of this machine holds.
+# The first display number from $1 on that no X server of this machine holds. A server in a root
+# of the release check shows no files in this /tmp, only its abstract socket in /proc/net/unix.
 xsession_free_display() {
-    local display=$1
-    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+    local display=$1 held
+    held=" $(sed -n 's|.* @/tmp/\.X11-unix/X\([0-9]*\)$|\1|p' /proc/net/unix 2>/dev/null | tr '\n' ' ') "
+    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] || [[ $held == *" $display "* ]]; do
+        display=$((display + 1))
+    done
     echo "$display"
 }
 
