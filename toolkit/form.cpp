@@ -200,13 +200,6 @@ void Form::resizeEvent(QResizeEvent* event) {
     Place(Placer::Event::Resized);
 }
 
-bool Form::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    // Qt takes the new margins in only after this event: look once it has.
-    if (placer_.FramePending() && x11::TellsOfFrame(eventType, message))
-        QTimer::singleShot(0, this, [this] { Place(Placer::Event::FrameTold); });
-    return QWidget::nativeEvent(eventType, message, result);
-}
-
 void Form::closeEvent(QCloseEvent* event) {
     event->accept();
     if (IsMainForm()) {

@@ -56,7 +56,6 @@ Placer::Actions Placer::Step(const Event& event, const Seen& seen) {
     case Event::Moved:
     case Event::Resized:
     case Event::Look:
-    case Event::FrameTold:
         LookAtFrame(seen, act);
         break;
     case Event::ReturnDue:

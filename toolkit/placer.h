@@ -24,10 +24,7 @@
 // - mutter keeps the taller first frame inside the screen by putting the client where Qt asked
 //   for it, and so changes no geometry that Qt reports: no event tells of the frame.
 //   WaitingForFrame looks at the frame again, FrameLooks times FrameLookInterval apart, anew for
-//   each showing, and whenever the window manager tells of the frame (FrameTold).
-// - A window manager on a loaded machine may frame a window after the looks have ended (kwin by
-//   more than a second). The frame's extents it sets are told to the window (FrameTold), which
-//   Qt passes on in no event of its own: WaitingForFrame fits then.
+//   each showing.
 // - mutter 48 gives a new window the iconic state for a moment while it frames it; meanwhile Qt
 //   sees passing margins (the frame's invisible borders) and a passing place, and a resize would
 //   send that place back to the window manager. Suspended fits nothing until the window is shown.
@@ -87,7 +84,6 @@ public:
             MovedByProgram, // the program's own move of the shown window, not the placer's
             Resized,
             Look,         // the look that Actions::lookIn asked for
-            FrameTold,    // the window manager has told of the window's frame (its extents)
             ReturnDue,    // the events queued at Actions::returnSoon are handled
             ScreenChanged // the window's screen, or that screen's usable area, changed
         } kind;

@@ -96,24 +96,4 @@ bool ActiveWindowElsewhere() {
 #endif
 }
 
-bool TellsOfFrame(const QByteArray& eventType, const void* message) {
-#if QT_CONFIG(xcb)
-    if (!message || eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-        return false;
-    xcb_connection_t* connection = Connection();
-    if (!connection)
-        return false;
-    static const xcb_atom_t extents = Intern(connection, "_NET_FRAME_EXTENTS");
-    return extents != xcb_atom_t(XCB_ATOM_NONE) &&
-           static_cast<const xcb_property_notify_event_t*>(message)->atom == extents;
-#else
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-    return false;
-#endif
-}
-
 } // namespace tk::x11

@@ -235,16 +235,6 @@ void TestPlacer::decisions_data() {
                LooksWithoutFrame(10) +
                Steps{{Kind::Look, See(FramedDesign).Framed(Frame).seen, "resize 392x268; return soon"}}
         << State::Returning;
-    // kwin on a loaded machine frames a window after the looks have ended, and tells of it only
-    // by the frame's extents.
-    QTest::newRow("framed after the looks, told by the extents")
-        << ShownUnframed() + LooksWithoutFrame(9) +
-               Steps{
-                   {Kind::Look, See(Design).seen, ""},
-                   {Kind::FrameTold, See(Design).seen, ""},
-                   {Kind::FrameTold, See(FramedDesign).Framed(Frame).seen, "resize 392x268; return soon"},
-               }
-        << State::Returning;
     QTest::newRow("hidden while waiting: no look") << ShownUnframed() +
                                                           Steps{
                                                               {Kind::Look, See(Design).Hidden().seen, ""},
