@@ -186,9 +186,10 @@ def shade(win):
 
 
 def move_frame(win, x, y):
-    """Asks the window manager to move a window's frame to (x, y), keeping its size."""
-    # gravity: the window's own; x and y given
-    xserver.server().client_message(win, "_NET_MOVERESIZE_WINDOW", [0x3 << 8, x, y, 0, 0])
+    """Asks the window manager to move a window to (x, y), keeping its size."""
+    # wmctrl asks by _NET_MOVERESIZE_WINDOW where the window manager has it, and by a plain
+    # configure request where it has not (labwc's Xwayland window manager).
+    run("wmctrl", "-i", "-r", str(win), "-e", f"0,{x},{y},-1,-1")
 
 
 class PlainWindow:
