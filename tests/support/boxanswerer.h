@@ -47,4 +47,13 @@ private:
     QPointer<tk::MessageBox> answered_;
 };
 
+// Shows a box the way the program does (show()) and returns what it showed once the key closed
+// it; an empty SeenBox when no box came.
+template <class Show> SeenBox ShownBox(Show show, int key = Qt::Key_Return) {
+    BoxAnswerer boxes;
+    boxes.answerKey = key;
+    show();
+    return boxes.seen.empty() ? SeenBox{} : boxes.seen.front();
+}
+
 } // namespace testsupport

@@ -13,17 +13,10 @@
 #include <stdexcept>
 
 using testsupport::SeenBox;
+using testsupport::ShownBox;
 
 class TestApplication : public QObject {
     Q_OBJECT
-
-    // Shows a box the way the program does and returns what it showed once the key closed it.
-    template <class Show> SeenBox Run(Show show, int key = Qt::Key_Return) {
-        testsupport::BoxAnswerer boxes;
-        boxes.answerKey = key;
-        show();
-        return boxes.seen.empty() ? SeenBox{} : boxes.seen.front();
-    }
 
 private slots:
     void titleFromTheProgramFile_data() {
@@ -59,10 +52,10 @@ private slots:
         QObject::connect(&button, &QPushButton::clicked, &button,
                          tk::Guarded([] { throw std::runtime_error("Something failed"); }));
         QObject::connect(&button, &QPushButton::clicked, &button, [&after] { ++after; });
-        const SeenBox a = Run([&] { button.click(); });
+        const SeenBox a = ShownBox([&] { button.click(); });
         QCOMPARE(a.text, QStringLiteral("Something failed."));
         QCOMPARE(after, 1);
-        const SeenBox unknown = Run([] { tk::Guarded([] { throw 42; })(); });
+        const SeenBox unknown = ShownBox([] { tk::Guarded([] { throw 42; })(); });
         QVERIFY(!unknown.text.isEmpty());
     }
 

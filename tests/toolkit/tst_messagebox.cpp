@@ -18,17 +18,10 @@
 #include <algorithm>
 
 using testsupport::SeenBox;
+using testsupport::ShownBox;
 
 class TestMessageBox : public QObject {
     Q_OBJECT
-
-    // Shows a box the way the program does and returns what it showed once the key closed it.
-    template <class Show> SeenBox Run(Show show, int key = Qt::Key_Return) {
-        testsupport::BoxAnswerer boxes;
-        boxes.answerKey = key;
-        show();
-        return boxes.seen.empty() ? SeenBox{} : boxes.seen.front();
-    }
 
 private slots:
     void fullStopRule_data() {
@@ -69,7 +62,7 @@ private slots:
     }
 
     void errorBoxShowsPlainTextWithAStopIcon() {
-        const SeenBox a = Run(
+        const SeenBox a = ShownBox(
             [] { tk::ShowErrorBox(QStringLiteral("'<b>7</b><img src=x>' is not a valid integer value")); });
         QCOMPARE(a.title, QStringLiteral("tst_messagebox"));
         QCOMPARE(a.text, QStringLiteral("'<b>7</b><img src=x>' is not a valid integer value."));
@@ -85,7 +78,7 @@ private slots:
 
     void plainBoxClosesOnEnterEscapeAndClick() {
         QFETCH(int, key);
-        const SeenBox a = Run([] { tk::ShowMessage(QStringLiteral("Time over!")); }, key);
+        const SeenBox a = ShownBox([] { tk::ShowMessage(QStringLiteral("Time over!")); }, key);
         QCOMPARE(a.text, QStringLiteral("Time over!"));
         QVERIFY(!a.hasIcon);
     }
@@ -93,7 +86,7 @@ private slots:
     void boxesStayWithinHalfTheScreen() {
         const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
         const QString word(5000, QLatin1Char('x')); // one word, no blank to wrap at
-        const SeenBox a = Run([&] { tk::ShowErrorBox(word); });
+        const SeenBox a = ShownBox([&] { tk::ShowErrorBox(word); });
         QVERIFY2(a.size.width() <= half + 100, qPrintable(QString::number(a.size.width())));
         QVERIFY(a.size.height() <= QGuiApplication::primaryScreen()->availableGeometry().height());
         QCOMPARE(a.text.size(), tk::ErrorBoxText(word).size());
@@ -154,7 +147,7 @@ private slots:
         bold.setBold(true);
         bold.setPointSizeF(std::max(bold.pointSizeF(), 11.0));
         const int title = QFontMetrics(bold).horizontalAdvance(tk::Application::Title());
-        const SeenBox a = Run([] { tk::ShowMessage(QStringLiteral("Time over!")); });
+        const SeenBox a = ShownBox([] { tk::ShowMessage(QStringLiteral("Time over!")); });
         // Beside the title, room for a window manager's frame buttons.
         QVERIFY2(a.size.width() >= title + 3 * 32, qPrintable(QString::number(a.size.width())));
     }
